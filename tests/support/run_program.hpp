@@ -1,0 +1,36 @@
+// Runs a built program as a child process and captures what it writes, for end-to-end tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Where one of the child's output streams goes.
+enum class Stream {
+  captured,    // a pipe the parent reads to the end
+  file,        // a temporary regular file, read back after the child ends
+  closed,      // the descriptor is closed in the child
+  brokenPipe,  // a pipe whose read end is already closed, so writes fail with EPIPE
+};
+
+struct RunOptions {
+  Stream out = Stream::captured;
+  Stream err = Stream::captured;
+  std::string workingDirectory;          // empty: the test's own
+  std::vector<std::string> environment;  // NAME=value entries; the child gets only these
+};
+
+struct RunResult {
+  std::string out;      // empty unless the stream was captured or a file
+  std::string err;      // likewise
+  int exitStatus = -1;  // -1 when the child was ended by a signal
+  int signal = 0;       // the signal that ended the child, or 0
+};
+
+// Starts `path` with exactly `argv` as its argument vector (argv[0] included; an empty vector
+// gives the child an empty argument vector) and the environment of `options`, and waits for it.
+RunResult runProgram(const std::string& path, const std::vector<std::string>& argv,
+                     const RunOptions& options = {});
+
+}  // namespace testsupport
