@@ -16,7 +16,9 @@
 namespace testsupport {
 namespace {
 
-[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what);
+}
 
 // The parent's side of one redirected stream.
 struct Channel {
@@ -32,7 +34,8 @@ void prepare(Channel& channel, int target, posix_spawn_file_actions_t& actions) 
     case Stream::captured:
     case Stream::brokenPipe: {
       int fds[2];
-      if (pipe2(fds, O_CLOEXEC) != 0) fail("pipe2");
+      if (pipe2(fds, O_CLOEXEC) != 0)
+        fail("pipe2");
       channel.childFd = fds[1];
       if (channel.mode == Stream::brokenPipe) {
         close(fds[0]);
@@ -45,7 +48,8 @@ void prepare(Channel& channel, int target, posix_spawn_file_actions_t& actions) 
     case Stream::file: {
       char name[] = "/tmp/run_program_XXXXXX";
       int fd = mkostemp(name, O_CLOEXEC);
-      if (fd < 0) fail("mkostemp");
+      if (fd < 0)
+        fail("mkostemp");
       channel.filePath = name;
       channel.childFd = fd;
       posix_spawn_file_actions_adddup2(&actions, fd, target);
@@ -68,10 +72,13 @@ void drain(std::array<Channel*, 2> channels) {
         owners[count++] = channel;
       }
     }
-    if (count == 0) return;
-    if (poll(polled.data(), count, -1) < 0) fail("poll");
+    if (count == 0)
+      return;
+    if (poll(polled.data(), count, -1) < 0)
+      fail("poll");
     for (nfds_t i = 0; i < count; ++i) {
-      if (polled[i].revents == 0) continue;
+      if (polled[i].revents == 0)
+        continue;
       char buffer[65536];
       ssize_t got = read(owners[i]->readFd, buffer, sizeof buffer);
       if (got > 0) {
@@ -87,7 +94,8 @@ void drain(std::array<Channel*, 2> channels) {
 std::string readFile(const std::string& path) {
   std::string text;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail("open " + path);
+  if (fd < 0)
+    fail("open " + path);
   char buffer[65536];
   for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
     text.append(buffer, static_cast<std::size_t>(got));
@@ -126,7 +134,8 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
 
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : argv)
+    args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   std::vector<char*> environment;
   for (const std::string& entry : options.environment) {
@@ -135,13 +144,16 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
   environment.push_back(nullptr);
 
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environment.data());
+  int spawned =
+      posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   for (Channel* channel : {&out, &err}) {
-    if (channel->childFd >= 0) close(channel->childFd);
+    if (channel->childFd >= 0)
+      close(channel->childFd);
   }
-  if (spawned != 0) fail("posix_spawn " + path);
+  if (spawned != 0)
+    fail("posix_spawn " + path);
 
   drain({&out, &err});
   int status = 0;
@@ -157,8 +169,10 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
   }
   result.out = std::move(out.text);
   result.err = std::move(err.text);
-  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (WIFEXITED(status))
+    result.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status))
+    result.signal = WTERMSIG(status);
   return result;
 }
 

@@ -1,0 +1,31 @@
+// Conversions of option values from text: integers and truth values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quiz {
+
+// Why a conversion failed; its text is the reason shown to the user.
+enum class ConversionFailure { parseError, valueOutOfRange };
+
+std::string_view reasonText(ConversionFailure failure);
+
+template <typename T>
+struct Converted {
+  T value{};
+  std::optional<ConversionFailure> failure;
+
+  bool ok() const { return !failure; }
+};
+
+// Reads a signed 64-bit integer: an optional sign; a base prefix 0b, 0o, 0x (either case) or a
+// leading 0 for octal, else decimal; digits with single underscores between them. The first bad
+// byte or the first overflow, reading from the left, decides the reason.
+Converted<std::int64_t> parseInteger(std::string_view text);
+
+// Accepts exactly 1 t T TRUE true True and 0 f F FALSE false False.
+Converted<bool> parseBoolean(std::string_view text);
+
+}  // namespace quiz

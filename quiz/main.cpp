@@ -1,0 +1,71 @@
+// quiz: declares four typed options, scans the command line and reports what it found.
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "options.hpp"
+#include "output.hpp"
+
+namespace {
+
+// Each report line reaches standard output as one write.
+void writeReportLine(std::string_view label, std::string_view value) {
+  std::string line;
+  line.reserve(label.size() + value.size() + 2);
+  line.append(label).append(" ").append(value).append("\n");
+  quiz::writeAll(STDOUT_FILENO, line);
+}
+
+std::string decimal(std::int64_t value) {
+  char buffer[24];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, end);
+}
+
+// "[a b c]": the arguments as they are, joined by single spaces.
+std::string bracketedList(quiz::ArgList args) {
+  std::size_t size = 2;
+  for (const char* arg : args)
+    size += std::strlen(arg) + 1;
+  std::string list;
+  list.reserve(size);
+  list += '[';
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0)
+      list += ' ';
+    list += args[i];
+  }
+  list += ']';
+  return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  quiz::ignoreBrokenPipeSignal();
+
+  quiz::OptionSet& options = quiz::commandLine();
+  std::string* wordPtr = options.declareString("word", "foo", "a string");
+  std::int64_t* numbPtr = options.declareInteger("numb", 42, "an int");
+  bool* boolPtr = options.declareBoolean("fork", false, "a bool");
+  std::string svar;
+  options.bindString(svar, "svar", "bar", "a string var");
+
+  const quiz::ScanOutcome outcome = options.scan(quiz::argumentsAfterProgramName(argc, argv));
+  if (!outcome.completed()) {
+    const std::string_view programName = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    quiz::FdSink standardError(STDERR_FILENO);
+    return quiz::reportScanStop(outcome, options, programName, standardError);
+  }
+
+  writeReportLine("word:", *wordPtr);
+  writeReportLine("numb:", decimal(*numbPtr));
+  writeReportLine("fork:", *boolPtr ? "true" : "false");
+  writeReportLine("svar:", svar);
+  writeReportLine("tail:", bracketedList(options.tail()));
+  return 0;
+}
