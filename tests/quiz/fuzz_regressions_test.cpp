@@ -1,0 +1,2 @@
+// Inputs found by fuzzing, kept as regression cases.
+#include <gtest/gtest.h>
