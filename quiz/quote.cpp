@@ -139,7 +139,7 @@ void appendQuoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string quoted(std::string_view text) {
+std::string quote(std::string_view text) {
   std::string out;
   appendQuoted(out, text);
   return out;

@@ -16,6 +16,8 @@ bool isPrintable(char32_t codePoint);
 // become \xhh; any other character becomes \uhhhh, or \Uhhhhhhhh above U+FFFF.
 void appendQuoted(std::string& out, std::string_view text);
 
-std::string quoted(std::string_view text);
+// The quoted form as a string of its own. (Not named `quoted`: std::quoted would win overload
+// resolution for std::string arguments found by argument-dependent lookup.)
+std::string quote(std::string_view text);
 
 }  // namespace quiz
