@@ -1,1 +1,287 @@
+// The program end to end with inputs at the edges of what a process can be handed: no argument
+// vector at all, a program name that is not text, argument counts and sizes at the kernel's
+// limits, every byte value, and standard streams that are closed or lead nowhere. Every stream
+// and the exit status are compared exactly; expected texts are built here from the rules, never
+// by calling into the program's own code.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "run_program.hpp"
+
+namespace {
+
+using testsupport::RunOptions;
+using testsupport::runProgram;
+using testsupport::RunResult;
+using testsupport::Stream;
+
+constexpr std::string_view kEntries =
+    "  -fork\n    \ta bool\n"
+    "  -numb int\n    \tan int (default 42)\n"
+    "  -svar string\n    \ta string var (default \"bar\")\n"
+    "  -word string\n    \ta string (default \"foo\")\n";
+
+std::string usage(std::string_view programName) {
+  return "Usage of " + std::string(programName) + ":\n" + std::string(kEntries);
+}
+
+constexpr std::string_view kDefaultReport =
+    "word: foo\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n";
+
+// The child sees only the environment it is given. A sanitizer build hands on its settings so
+// that the program runs under the same checks as this test.
+RunResult runQuiz(const std::vector<std::string>& argv, RunOptions options = {}) {
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name))
+      options.environment.push_back(std::string(name) + "=" + value);
+  }
+  return runProgram(QUIZ_PATH, argv, options);
+}
+
+void expectRun(const RunResult& result, std::string_view out, std::string_view err,
+               int exitStatus) {
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, exitStatus);
+  // Sizes first: a mismatch in a megabyte of text is easier to read as two numbers.
+  EXPECT_EQ(result.out.size(), out.size());
+  EXPECT_EQ(result.err.size(), err.size());
+  EXPECT_TRUE(result.out == out) << "standard output differs";
+  EXPECT_TRUE(result.err == err) << "standard error differs";
+}
+
+// Linux may hand the program a vector holding just "" instead of nothing; either way nothing is
+// scanned.
+TEST(HostileInputsTest, EmptyArgumentVectorReportsTheDefaults) {
+  expectRun(runQuiz({}), kDefaultReport, "", 0);
+}
+
+TEST(HostileInputsTest, HelpHeaderNamesAProgramNameThatIsNotTextExactly) {
+  // Spaces, a tab, bytes that are never UTF-8, and a lead byte cut short by a space.
+  const std::string name = "./my quiz\tdir/\xff\xfe prog \xc3 name";
+  expectRun(runQuiz({name, "-h"}), "", usage(name), 0);
+}
+
+TEST(HostileInputsTest, HundredThousandPositionalArgumentsAllReachTheTail) {
+  std::vector<std::string> argv = {"quiz", "-numb=7", "--"};
+  std::string tail;
+  for (int i = 0; i < 100'000; ++i) {
+    // After "--", arguments that look like options are tail too.
+    std::string arg = i % 2 == 1 ? "-" : "";
+    arg += std::to_string(i);
+    if (i > 0)
+      tail += ' ';
+    tail += arg;
+    argv.push_back(std::move(arg));
+  }
+  const std::string report = "word: foo\nnumb: 7\nfork: false\nsvar: bar\ntail: [" + tail + "]\n";
+  expectRun(runQuiz(argv), report, "", 0);
+}
+
+// The longest single argument Linux accepts: 32 pages of 4 KiB, less the terminating NUL.
+constexpr std::size_t kLongestArgument = 32 * 4096 - 1;
+
+// A piece of a value and how the quoted form shows it. Each piece starts with ASCII or a complete
+// UTF-8 sequence and ends so that no sequence can run on into the next piece.
+struct QuotedPiece {
+  std::string_view raw;
+  std::string_view shown;
+};
+
+constexpr QuotedPiece kMixedPieces[] = {
+    {"x", "x"},  // not a digit, so the conversion fails with a parse error
+    {" \t\"\\", " \\t\\\"\\\\"},
+    {"\xc3\xa9", "\xc3\xa9"},                  // U+00E9, a letter: raw
+    {"\xc2\xa0", "\\u00a0"},                   // U+00A0 no-break space: not printable
+    {"\xe2\x80\x8b", "\\u200b"},               // U+200B zero width space, a format character
+    {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // U+1F600, a symbol: raw
+    {"\xf3\xa0\x80\x81", "\\U000e0001"},       // U+E0001, a format character beyond U+FFFF
+    {"\xe2\x82"
+     "A",
+     "\\xe2\\x82A"},  // a sequence cut short
+    {"\x01\x7f\n", "\\x01\\x7f\\n"},
+    {"\xff", "\\xff"},
+};
+
+// A value of exactly `size` bytes cycling through the pieces, padded with "a", and its quoted
+// form without the surrounding quotes.
+std::pair<std::string, std::string> mixedValue(std::size_t size) {
+  std::string raw;
+  std::string shown;
+  for (std::size_t i = 0;; i = (i + 1) % std::size(kMixedPieces)) {
+    const QuotedPiece& piece = kMixedPieces[i];
+    if (raw.size() + piece.raw.size() > size)
+      break;
+    raw += piece.raw;
+    shown += piece.shown;
+  }
+  shown.append(size - raw.size(), 'a');
+  raw.append(size - raw.size(), 'a');
+  return {raw, shown};
+}
+
+TEST(HostileInputsTest, LongestPossibleValueIsQuotedWholeInTheError) {
+  const auto [value, shown] = mixedValue(kLongestArgument);
+  ASSERT_EQ(value.size(), kLongestArgument);
+  const std::string err =
+      "invalid value \"" + shown + "\" for flag -numb: parse error\n" + usage("quiz");
+  expectRun(runQuiz({"quiz", "-numb", value}), "", err, 2);
+}
+
+TEST(HostileInputsTest, LongestPossibleValueIsReportedRaw) {
+  const std::string value = mixedValue(kLongestArgument).first;
+  const std::string report = "word: " + value + "\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n";
+  expectRun(runQuiz({"quiz", "-word", value}), report, "", 0);
+}
+
+// Bytes 0x01 to 0xFF in ascending order. No byte of 0x80 or more is followed by a continuation
+// byte (0x80 to 0xBF come before every lead byte), so none of them starts a valid UTF-8 sequence.
+std::string everyByte() {
+  std::string bytes;
+  for (int b = 0x01; b <= 0xFF; ++b)
+    bytes += static_cast<char>(b);
+  return bytes;
+}
+
+// The quoted form of one byte that stands alone, i.e. never starts a valid UTF-8 sequence.
+std::string shownAlone(unsigned char byte) {
+  switch (byte) {
+    case '\a':
+      return "\\a";
+    case '\b':
+      return "\\b";
+    case '\f':
+      return "\\f";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    case '\v':
+      return "\\v";
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    default:
+      break;
+  }
+  if (byte >= 0x20 && byte < 0x7F)
+    return std::string(1, static_cast<char>(byte));
+  constexpr char kHex[] = "0123456789abcdef";
+  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+TEST(HostileInputsTest, EveryByteValueIsQuotedByTheRulesInTheError) {
+  std::string shown;
+  for (char c : everyByte())
+    shown += shownAlone(static_cast<unsigned char>(c));
+  const std::string err =
+      "invalid value \"" + shown + "\" for flag -numb: parse error\n" + usage("quiz");
+  expectRun(runQuiz({"quiz", "-numb", everyByte()}), "", err, 2);
+}
+
+struct RawValueCase {
+  const char* label;
+  std::vector<std::string> args;  // after the program name
+  std::string report;
+};
+
+void PrintTo(const RawValueCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class EveryByteReportedRawTest : public ::testing::TestWithParam<RawValueCase> {};
+
+TEST_P(EveryByteReportedRawTest, ReportShowsTheBytesUnchanged) {
+  std::vector<std::string> argv = {"quiz"};
+  argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+  expectRun(runQuiz(argv), GetParam().report, "", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileInputsTest, EveryByteReportedRawTest,
+    ::testing::Values(
+        RawValueCase{"WordAsNextArgument",
+                     {"-word", everyByte()},
+                     "word: " + everyByte() + "\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n"},
+        // The value holds "=" itself; only the first one after the name splits.
+        RawValueCase{"WordAfterEquals",
+                     {"-word=" + everyByte()},
+                     "word: " + everyByte() + "\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n"},
+        RawValueCase{"Svar",
+                     {"--svar", everyByte()},
+                     "word: foo\nnumb: 42\nfork: false\nsvar: " + everyByte() + "\ntail: []\n"},
+        RawValueCase{"Tail",
+                     {"--", everyByte(), everyByte()},
+                     "word: foo\nnumb: 42\nfork: false\nsvar: bar\ntail: [" + everyByte() + " " +
+                         everyByte() + "]\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A standard stream the program cannot write to changes nothing about how it ends: the status
+// is that of a healthy run, and no signal ends it (a broken pipe included, with SIGPIPE at its
+// default in the child).
+struct DeadStreamCase {
+  const char* label;
+  std::vector<std::string> argv;
+  Stream out;
+  Stream err;
+  std::string expectedOut;
+  std::string expectedErr;
+  int exitStatus;
+};
+
+void PrintTo(const DeadStreamCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class DeadStreamTest : public ::testing::TestWithParam<DeadStreamCase> {};
+
+TEST_P(DeadStreamTest, ExitsAsOnAHealthyRun) {
+  const DeadStreamCase& c = GetParam();
+  RunOptions options;
+  options.out = c.out;
+  options.err = c.err;
+  expectRun(runQuiz(c.argv, options), c.expectedOut, c.expectedErr, c.exitStatus);
+}
+
+const std::vector<std::string> kReportArgs = {"quiz", "-word=w", "x"};
+const std::string kReport = "word: w\nnumb: 42\nfork: false\nsvar: bar\ntail: [x]\n";
+const std::vector<std::string> kHelpArgs = {"quiz", "-h"};
+const std::vector<std::string> kErrorArgs = {"quiz", "-numb=x"};
+const std::string kError = "invalid value \"x\" for flag -numb: parse error\n" + usage("quiz");
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileInputsTest, DeadStreamTest,
+    ::testing::Values(
+        DeadStreamCase{"ReportStdoutClosed", kReportArgs, Stream::closed, Stream::captured, "", "",
+                       0},
+        DeadStreamCase{"ReportStdoutBrokenPipe", kReportArgs, Stream::brokenPipe, Stream::captured,
+                       "", "", 0},
+        DeadStreamCase{"ReportStderrClosed", kReportArgs, Stream::captured, Stream::closed, kReport,
+                       "", 0},
+        DeadStreamCase{"ReportBothClosed", kReportArgs, Stream::closed, Stream::closed, "", "", 0},
+        DeadStreamCase{"HelpStdoutClosed", kHelpArgs, Stream::closed, Stream::captured, "",
+                       usage("quiz"), 0},
+        DeadStreamCase{"HelpStderrClosed", kHelpArgs, Stream::captured, Stream::closed, "", "", 0},
+        DeadStreamCase{"HelpStderrBrokenPipe", kHelpArgs, Stream::captured, Stream::brokenPipe, "",
+                       "", 0},
+        DeadStreamCase{"ErrorStdoutClosed", kErrorArgs, Stream::closed, Stream::captured, "",
+                       kError, 2},
+        DeadStreamCase{"ErrorStdoutBrokenPipe", kErrorArgs, Stream::brokenPipe, Stream::captured,
+                       "", kError, 2},
+        DeadStreamCase{"ErrorStderrClosed", kErrorArgs, Stream::captured, Stream::closed, "", "",
+                       2},
+        DeadStreamCase{"ErrorStderrBrokenPipe", kErrorArgs, Stream::captured, Stream::brokenPipe,
+                       "", "", 2},
+        DeadStreamCase{"ErrorBothClosed", kErrorArgs, Stream::closed, Stream::closed, "", "", 2}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
