@@ -5,6 +5,7 @@
 // command-line rules kept separate from the scanner.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -222,8 +223,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Expectation expected =
       model(args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()));
-  checkOutcomeShape(outcome, scanned, options.tail(), expected);
+  // The kinds agree first: the shape checks find the stopping argument where the model stopped.
   FUZZ_CHECK(outcome.kind == expected.kind);
+  checkOutcomeShape(outcome, scanned, options.tail(), expected);
   FUZZ_CHECK(outcome.message == expected.message);
   // Values set before a stop keep what they were given, so they match the model on every path.
   FUZZ_CHECK((Values{*wordPtr, *numbPtr, *boolPtr, svar}) == expected.values);
