@@ -15,19 +15,11 @@
 #include <vector>
 
 #include "options.hpp"
+#include "quiz_table.hpp"
 
 namespace {
 
-// quiz's option table, declared as the program declares it.
-struct QuizOptions {
-  quiz::OptionSet set;
-  std::string* word = set.declareString("word", "foo", "a string");
-  std::int64_t* numb = set.declareInteger("numb", 42, "an int");
-  bool* fork = set.declareBoolean("fork", false, "a bool");
-  std::string svar;
-
-  QuizOptions() { set.bindString(svar, "svar", "bar", "a string var"); }
-};
+using QuizOptions = testsupport::QuizTable;
 
 // Arguments laid out as the kernel hands them to a process: NUL-terminated strings packed one
 // after another in one block, and a vector of pointers into it.
@@ -60,7 +52,7 @@ constexpr std::string_view kOptionArguments[] = {"-word=abc", "-numb=12345", "-f
 void BM_DeclareOptions(benchmark::State& state) {
   for (auto _ : state) {
     QuizOptions options;
-    benchmark::DoNotOptimize(options.set);
+    benchmark::DoNotOptimize(options.options);
   }
 }
 BENCHMARK(BM_DeclareOptions);
@@ -74,14 +66,14 @@ void BM_ScanOptions(benchmark::State& state) {
   const quiz::ArgList list = args.list();
 
   QuizOptions options;
-  const quiz::ScanOutcome first = options.set.scan(list);
-  if (!first.completed() || !options.set.tail().empty() || *options.numb != 12345) {
+  const quiz::ScanOutcome first = options.options.scan(list);
+  if (!first.completed() || !options.options.tail().empty() || *options.numb != 12345) {
     state.SkipWithError("the option arguments did not scan as intended");
     return;
   }
 
   for (auto _ : state) {
-    quiz::ScanOutcome outcome = options.set.scan(list);
+    quiz::ScanOutcome outcome = options.options.scan(list);
     benchmark::DoNotOptimize(outcome);
     benchmark::ClobberMemory();
   }
@@ -103,16 +95,16 @@ void BM_ScanTail(benchmark::State& state) {
   const quiz::ArgList list = args.list();
 
   QuizOptions options;
-  const quiz::ScanOutcome first = options.set.scan(list);
-  if (!first.completed() || options.set.tail().size() != count) {
+  const quiz::ScanOutcome first = options.options.scan(list);
+  if (!first.completed() || options.options.tail().size() != count) {
     state.SkipWithError("the tail did not scan as intended");
     return;
   }
 
   for (auto _ : state) {
-    quiz::ScanOutcome outcome = options.set.scan(list);
+    quiz::ScanOutcome outcome = options.options.scan(list);
     benchmark::DoNotOptimize(outcome);
-    benchmark::DoNotOptimize(options.set.tail());
+    benchmark::DoNotOptimize(options.options.tail());
     benchmark::ClobberMemory();
   }
   state.SetComplexityN(state.range(0));

@@ -14,6 +14,7 @@
 #include "convert.hpp"
 #include "fuzz_check.hpp"
 #include "options.hpp"
+#include "quiz_table.hpp"
 #include "quote.hpp"
 
 namespace {
@@ -210,12 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int argc = static_cast<int>(args.size());
   const std::string_view programName = argc > 0 ? argv[0] : "";
 
-  quiz::OptionSet options;
-  std::string* wordPtr = options.declareString("word", "foo", "a string");
-  std::int64_t* numbPtr = options.declareInteger("numb", 42, "an int");
-  bool* boolPtr = options.declareBoolean("fork", false, "a bool");
-  std::string svar;
-  options.bindString(svar, "svar", "bar", "a string var");
+  testsupport::QuizTable table;
+  quiz::OptionSet& options = table.options;
 
   const quiz::ArgList scanned = quiz::argumentsAfterProgramName(argc, argv.data());
   FUZZ_CHECK(scanned.size() == (args.empty() ? 0 : args.size() - 1));
@@ -228,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkOutcomeShape(outcome, scanned, options.tail(), expected);
   FUZZ_CHECK(outcome.message == expected.message);
   // Values set before a stop keep what they were given, so they match the model on every path.
-  FUZZ_CHECK((Values{*wordPtr, *numbPtr, *boolPtr, svar}) == expected.values);
+  FUZZ_CHECK((Values{*table.word, *table.numb, *table.fork, table.svar}) == expected.values);
   if (outcome.completed())
     FUZZ_CHECK(options.tail().size() == scanned.size() - expected.tailStart);
 

@@ -13,6 +13,7 @@
 
 #include "convert.hpp"
 #include "options.hpp"
+#include "quiz_table.hpp"
 #include "quote.hpp"
 
 namespace {
@@ -44,26 +45,21 @@ class ScanRegressionTest : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanRegressionTest, EndsAsTheRulesSay) {
   const ScanCase& c = GetParam();
-  quiz::OptionSet options;
-  std::string* word = options.declareString("word", "foo", "a string");
-  std::int64_t* numb = options.declareInteger("numb", 42, "an int");
-  bool* fork = options.declareBoolean("fork", false, "a bool");
-  std::string svar;
-  options.bindString(svar, "svar", "bar", "a string var");
+  testsupport::QuizTable table;
   std::vector<const char*> argv;
   for (const std::string& arg : c.args)
     argv.push_back(arg.c_str());
 
-  const ScanOutcome outcome = options.scan(argv);
+  const ScanOutcome outcome = table.options.scan(argv);
 
   EXPECT_EQ(outcome.kind, c.kind);
   EXPECT_EQ(outcome.message, c.message);
-  EXPECT_EQ(*word, c.word);
-  EXPECT_EQ(*numb, c.numb);
-  EXPECT_EQ(*fork, c.fork);
-  EXPECT_EQ(svar, c.svar);
+  EXPECT_EQ(*table.word, c.word);
+  EXPECT_EQ(*table.numb, c.numb);
+  EXPECT_EQ(*table.fork, c.fork);
+  EXPECT_EQ(table.svar, c.svar);
   if (outcome.completed()) {
-    const std::vector<std::string> tail(options.tail().begin(), options.tail().end());
+    const std::vector<std::string> tail(table.options.tail().begin(), table.options.tail().end());
     EXPECT_EQ(tail, c.tail);
   }
 }

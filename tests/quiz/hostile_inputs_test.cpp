@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "quiz_usage.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -22,15 +23,7 @@ using testsupport::runProgram;
 using testsupport::RunResult;
 using testsupport::Stream;
 
-constexpr std::string_view kEntries =
-    "  -fork\n    \ta bool\n"
-    "  -numb int\n    \tan int (default 42)\n"
-    "  -svar string\n    \ta string var (default \"bar\")\n"
-    "  -word string\n    \ta string (default \"foo\")\n";
-
-std::string usage(std::string_view programName) {
-  return "Usage of " + std::string(programName) + ":\n" + std::string(kEntries);
-}
+using testsupport::quizUsage;
 
 constexpr std::string_view kDefaultReport =
     "word: foo\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n";
@@ -65,7 +58,7 @@ TEST(HostileInputsTest, EmptyArgumentVectorReportsTheDefaults) {
 TEST(HostileInputsTest, HelpHeaderNamesAProgramNameThatIsNotTextExactly) {
   // Spaces, a tab, bytes that are never UTF-8, and a lead byte cut short by a space.
   const std::string name = "./my quiz\tdir/\xff\xfe prog \xc3 name";
-  expectRun(runQuiz({name, "-h"}), "", usage(name), 0);
+  expectRun(runQuiz({name, "-h"}), "", quizUsage(name), 0);
 }
 
 TEST(HostileInputsTest, HundredThousandPositionalArgumentsAllReachTheTail) {
@@ -130,7 +123,7 @@ TEST(HostileInputsTest, LongestPossibleValueIsQuotedWholeInTheError) {
   const auto [value, shown] = mixedValue(kLongestArgument);
   ASSERT_EQ(value.size(), kLongestArgument);
   const std::string err =
-      "invalid value \"" + shown + "\" for flag -numb: parse error\n" + usage("quiz");
+      "invalid value \"" + shown + "\" for flag -numb: parse error\n" + quizUsage("quiz");
   expectRun(runQuiz({"quiz", "-numb", value}), "", err, 2);
 }
 
@@ -184,7 +177,7 @@ TEST(HostileInputsTest, EveryByteValueIsQuotedByTheRulesInTheError) {
   for (char c : everyByte())
     shown += shownAlone(static_cast<unsigned char>(c));
   const std::string err =
-      "invalid value \"" + shown + "\" for flag -numb: parse error\n" + usage("quiz");
+      "invalid value \"" + shown + "\" for flag -numb: parse error\n" + quizUsage("quiz");
   expectRun(runQuiz({"quiz", "-numb", everyByte()}), "", err, 2);
 }
 
@@ -256,7 +249,7 @@ const std::vector<std::string> kReportArgs = {"quiz", "-word=w", "x"};
 const std::string kReport = "word: w\nnumb: 42\nfork: false\nsvar: bar\ntail: [x]\n";
 const std::vector<std::string> kHelpArgs = {"quiz", "-h"};
 const std::vector<std::string> kErrorArgs = {"quiz", "-numb=x"};
-const std::string kError = "invalid value \"x\" for flag -numb: parse error\n" + usage("quiz");
+const std::string kError = "invalid value \"x\" for flag -numb: parse error\n" + quizUsage("quiz");
 
 INSTANTIATE_TEST_SUITE_P(
     HostileInputsTest, DeadStreamTest,
@@ -269,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "", 0},
         DeadStreamCase{"ReportBothClosed", kReportArgs, Stream::closed, Stream::closed, "", "", 0},
         DeadStreamCase{"HelpStdoutClosed", kHelpArgs, Stream::closed, Stream::captured, "",
-                       usage("quiz"), 0},
+                       quizUsage("quiz"), 0},
         DeadStreamCase{"HelpStderrClosed", kHelpArgs, Stream::captured, Stream::closed, "", "", 0},
         DeadStreamCase{"HelpStderrBrokenPipe", kHelpArgs, Stream::captured, Stream::brokenPipe, "",
                        "", 0},

@@ -1,6 +1,9 @@
 // Declaring options, scanning arguments against them, and the usage listing.
 #include "options.hpp"
 
+#include "quiz_table.hpp"
+#include "quiz_usage.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,15 +45,7 @@ std::vector<std::string> asStrings(ArgList args) {
 }
 
 // A fresh option set declaring the program's four options.
-class QuizOptions : public testing::Test {
- protected:
-  OptionSet options;
-  std::string* word = options.declareString("word", "foo", "a string");
-  std::int64_t* numb = options.declareInteger("numb", 42, "an int");
-  bool* fork = options.declareBoolean("fork", false, "a bool");
-  std::string svar = "unset";
-  QuizOptions() { options.bindString(svar, "svar", "bar", "a string var"); }
-};
+class QuizOptions : public testing::Test, protected testsupport::QuizTable {};
 
 TEST_F(QuizOptions, DeclaringSetsDefaultsBeforeAnyScan) {
   EXPECT_EQ(*word, "foo");
@@ -207,16 +202,7 @@ TEST_F(QuizOptions, TailIsAViewOfTheGivenArguments) {
   EXPECT_EQ(options.tail().data(), argv.list().data() + 1);
 }
 
-constexpr std::string_view kListing =
-    "Usage of ./quiz:\n"
-    "  -fork\n"
-    "    \ta bool\n"
-    "  -numb int\n"
-    "    \tan int (default 42)\n"
-    "  -svar string\n"
-    "    \ta string var (default \"bar\")\n"
-    "  -word string\n"
-    "    \ta string (default \"foo\")\n";
+const std::string kListing = testsupport::quizUsage("./quiz");
 
 TEST_F(QuizOptions, UsageListsOptionsInByteOrderOneEntryAPiece) {
   CapturingSink sink;
@@ -239,7 +225,7 @@ TEST_F(QuizOptions, ErrorWritesMessageThenListingAndGivesTwo) {
   Argv argv{"-x"};
   EXPECT_EQ(reportScanStop(options.scan(argv.list()), options, "./quiz", sink), 2);
   EXPECT_EQ(sink.pieces.front(), "flag provided but not defined: -x\n");
-  EXPECT_EQ(sink.text(), "flag provided but not defined: -x\n" + std::string(kListing));
+  EXPECT_EQ(sink.text(), "flag provided but not defined: -x\n" + kListing);
 }
 
 TEST_F(QuizOptions, CompletedScanReportsNothing) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "quiz_usage.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -15,18 +16,7 @@ using testsupport::RunResult;
 
 const std::string kQuiz = QUIZ_PATH;
 
-std::string listing(const std::string& programName) {
-  return "Usage of " + programName +
-         ":\n"
-         "  -fork\n"
-         "    \ta bool\n"
-         "  -numb int\n"
-         "    \tan int (default 42)\n"
-         "  -svar string\n"
-         "    \ta string var (default \"bar\")\n"
-         "  -word string\n"
-         "    \ta string (default \"foo\")\n";
-}
+using testsupport::quizUsage;
 
 std::string report(const std::string& word, const std::string& numb, const std::string& fork,
                    const std::string& svar, const std::string& tail) {
@@ -74,7 +64,7 @@ TEST_P(QuizRun, WritesExactlyWhatIsExpected) {
   RunResult result = runQuiz("quiz", run.args);
   std::string err = run.errorLine.empty() ? "" : run.errorLine + "\n";
   if (run.listing)
-    err += listing("quiz");
+    err += quizUsage("quiz");
   EXPECT_EQ(result.out, run.out);
   EXPECT_EQ(result.err, err);
   EXPECT_EQ(result.exitStatus, run.status);
@@ -132,10 +122,10 @@ TEST(QuizProgramName, HeaderNamesTheProgramAsStarted) {
   inBuildFolder.workingDirectory = program.parent_path();
   for (const std::string& name : {std::string("quiz"), std::string("./quiz"), program.string()}) {
     RunResult help = runQuiz(name, {"-h"}, inBuildFolder);
-    EXPECT_EQ(help.err, listing(name));
+    EXPECT_EQ(help.err, quizUsage(name));
     EXPECT_EQ(help.exitStatus, 0);
     RunResult error = runQuiz(name, {"-x"}, inBuildFolder);
-    EXPECT_EQ(error.err, "flag provided but not defined: -x\n" + listing(name));
+    EXPECT_EQ(error.err, "flag provided but not defined: -x\n" + quizUsage(name));
     EXPECT_EQ(error.exitStatus, 2);
   }
 }

@@ -1,0 +1,22 @@
+// The usage listing quiz writes, spelled out by hand for tests to compare against.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+inline std::string quizUsage(std::string_view programName) {
+  return "Usage of " + std::string(programName) +
+         ":\n"
+         "  -fork\n"
+         "    \ta bool\n"
+         "  -numb int\n"
+         "    \tan int (default 42)\n"
+         "  -svar string\n"
+         "    \ta string var (default \"bar\")\n"
+         "  -word string\n"
+         "    \ta string (default \"foo\")\n";
+}
+
+}  // namespace testsupport
