@@ -11,7 +11,7 @@
 #   WALL_RUNS       runs whose median is the wall time (21)
 #   WALL_BUDGET     seconds of runs after which a slow program stops early, at >= 3 runs (15)
 #   MAX_COUNTED_IR  a 100,000-argument count predicted above this many instructions is fitted
-#                   from the smaller counts instead of run: callgrind simulates some 1e8
+#                   from smaller counts instead of run: callgrind simulates some 5e7
 #                   instructions a second, and a quadratic peer would need half an hour (1e10)
 # Exits non-zero only if installing, building or measuring fails.
 set -euo pipefail
@@ -88,12 +88,13 @@ count_ir() {
   grep -o 'Collected : [0-9]*' "$log" | grep -o '[0-9]*$' || die "no instruction count for $prog"
 }
 
-# Predicts Ir(100k) from Ir(0), Ir(1k), Ir(10k) with a + b*n + c*n^2 through the three points.
-fit_100k() {
-  awk -v y0="$1" -v y1="$2" -v y2="$3" 'BEGIN {
+# fit_quadratic Y0 N1 Y1 N2 Y2 N: the value at N of a + b*n + c*n^2 through (0, Y0), (N1, Y1)
+# and (N2, Y2).
+fit_quadratic() {
+  awk -v y0="$1" -v n1="$2" -v y1="$3" -v n2="$4" -v y2="$5" -v n="$6" 'BEGIN {
     d1 = y1 - y0; d2 = y2 - y0
-    c = (d2 - 10 * d1) / 9e7; b = (d1 - c * 1e6) / 1e3
-    printf "%.0f\n", y0 + b * 1e5 + c * 1e10 }'
+    c = (d2 * n1 - d1 * n2) / (n1 * n2 * (n2 - n1)); b = (d1 - c * n1 * n1) / n1
+    printf "%.0f\n", y0 + b * n + c * n * n }'
 }
 
 # Fills WALL and RUNS for every program: the median seconds of a run with 100,000 arguments,
@@ -136,10 +137,14 @@ linkage() {
   if readelf -l "$1" 2>/dev/null | grep -q INTERP; then echo dynamic; else echo static; fi
 }
 
-# Fills NOTE, IR0, IR1K, IR100K and FITTED for program key $1, and for a fitted count
-# COUNT_MINUTES, what counting it would have taken at the pace of the 10k run.
+# Fills NOTE, IR0, IR1K, IR100K and FITTED for program key $1. A program whose 100k count
+# would exceed MAX_COUNTED_IR (judged from its 1k and 10k counts) gets a count at 20k instead
+# and the quadratic through 0, 10k and 20k; the 1k count is not used for that because at 1k a
+# library's copying can still run in another regime (for gflags, counting 100k showed that a fit
+# through 0, 1k and 10k is 9% high, one through 0, 10k and 20k within 0.1%). COUNT_MINUTES then
+# says what counting would have taken, at the pace of the 20k run.
 measure_output_and_ir() {
-  local key=$1 prog ir10k predicted started
+  local key=$1 prog ir10k ir20k started
   prog=$(program_path "$key")
   echo "Counting instructions of ${TITLE[$key]}" >&2
   # The floors parse nothing, so only the vector without options can match.
@@ -148,16 +153,18 @@ measure_output_and_ir() {
   NOTE[$key]=$(check_output "$prog" "$vectors")
   IR0[$key]=$(count_ir "$prog" 0)
   IR1K[$key]=$(count_ir "$prog" 1000)
-  started=$EPOCHREALTIME
   ir10k=$(count_ir "$prog" 10000)
-  predicted=$(fit_100k "${IR0[$key]}" "${IR1K[$key]}" "$ir10k")
-  if ((predicted > MAX_COUNTED_IR)); then
-    IR100K[$key]=$predicted FITTED[$key]=1
-    COUNT_MINUTES[$key]=$(awk -v now="$EPOCHREALTIME" -v started="$started" -v p="$predicted" \
-      -v i="$ir10k" 'BEGIN { printf "%.0f", (now - started) * p / i / 60 }')
-  else
-    IR100K[$key]=$(count_ir "$prog" 100000) FITTED[$key]=0
+  FITTED[$key]=0
+  if (($(fit_quadratic "${IR0[$key]}" 1000 "${IR1K[$key]}" 10000 "$ir10k" 100000) <= MAX_COUNTED_IR)); then
+    IR100K[$key]=$(count_ir "$prog" 100000)
+    return
   fi
+  started=$EPOCHREALTIME
+  ir20k=$(count_ir "$prog" 20000)
+  IR100K[$key]=$(fit_quadratic "${IR0[$key]}" 10000 "$ir10k" 20000 "$ir20k" 100000)
+  FITTED[$key]=1
+  COUNT_MINUTES[$key]=$(awk -v now="$EPOCHREALTIME" -v started="$started" -v p="${IR100K[$key]}" \
+    -v i="$ir20k" 'BEGIN { printf "%.0f", (now - started) * p / i / 60 }')
 }
 
 # join_by SEPARATOR WORD...: the words with the separator between them, or "none".
@@ -236,7 +243,7 @@ print_notes() {
     "(the floors, which parse nothing, for the first only)."
   for key in "${PROGRAMS[@]}"; do
     ((FITTED[$key])) && echo "≈ ${TITLE[$key]}: Ir with 100k arguments is the quadratic" \
-      "through its counts at 0, 1k and 10k ($(group_digits "${IR100K[$key]}")), not counted:" \
+      "through its counts at 0, 10k and 20k ($(group_digits "${IR100K[$key]}")), not counted:" \
       "callgrind would take about ${COUNT_MINUTES[$key]} min for it (MAX_COUNTED_IR=$MAX_COUNTED_IR)."
   done
   for key in "${PROGRAMS[@]}"; do
