@@ -1,6 +1,7 @@
 #include "convert.hpp"
 
 #include <array>
+#include <charconv>
 #include <limits>
 
 namespace quiz {
@@ -128,6 +129,12 @@ Converted<bool> parseBoolean(std::string_view text) {
       return {false, std::nullopt};
   }
   return {false, ConversionFailure::parseError};
+}
+
+std::string formatInteger(std::int64_t value) {
+  char buffer[24];  // 19 digits and a sign
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, end);
 }
 
 }  // namespace quiz

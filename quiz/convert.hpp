@@ -1,8 +1,9 @@
-// Conversions of option values from text: integers and truth values.
+// Conversions of option values between text and integers or truth values.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quiz {
@@ -27,5 +28,8 @@ Converted<std::int64_t> parseInteger(std::string_view text);
 
 // Accepts exactly 1 t T TRUE true True and 0 f F FALSE false False.
 Converted<bool> parseBoolean(std::string_view text);
+
+// Decimal: a leading "-" when negative, no "+", no leading zeros, no grouping.
+std::string formatInteger(std::int64_t value);
 
 }  // namespace quiz

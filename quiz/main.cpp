@@ -1,6 +1,5 @@
 // quiz: declares four typed options, scans the command line and reports what it found.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -9,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "convert.hpp"
 #include "options.hpp"
 #include "output.hpp"
 
@@ -20,12 +20,6 @@ void writeReportLine(std::string_view label, std::string_view value) {
   line.reserve(label.size() + value.size() + 2);
   line.append(label).append(" ").append(value).append("\n");
   quiz::writeAll(STDOUT_FILENO, line);
-}
-
-std::string decimal(std::int64_t value) {
-  char buffer[24];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, end);
 }
 
 // Bytes gathered for one write, growing by doubling. The tail line is built here rather than in
@@ -94,7 +88,7 @@ int main(int argc, char** argv) {
   }
 
   writeReportLine("word:", *wordPtr);
-  writeReportLine("numb:", decimal(*numbPtr));
+  writeReportLine("numb:", quiz::formatInteger(*numbPtr));
   writeReportLine("fork:", *boolPtr ? "true" : "false");
   writeReportLine("svar:", svar);
   writeTailLine(options.tail());

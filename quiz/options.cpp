@@ -2,19 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 
 #include "convert.hpp"
 #include "quote.hpp"
 
 namespace quiz {
 namespace {
-
-std::string decimal(std::int64_t value) {
-  char buffer[24];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, end);
-}
 
 ScanOutcome errorOutcome(std::string message) {
   return {ScanOutcome::Kind::error, std::move(message)};
@@ -67,7 +60,7 @@ std::string* OptionSet::declareString(std::string_view name, std::string_view de
 std::int64_t* OptionSet::declareInteger(std::string_view name, std::int64_t defaultValue,
                                         std::string_view usage) {
   std::int64_t* value = &ownedIntegers_.emplace_back(defaultValue);
-  declare(name, usage, decimal(defaultValue), defaultValue == 0, value);
+  declare(name, usage, formatInteger(defaultValue), defaultValue == 0, value);
   return value;
 }
 

@@ -132,5 +132,13 @@ TEST(ParseBoolean, RejectsEverythingElseAsParseError) {
   }
 }
 
+TEST(FormatInteger, WritesPlainDecimal) {
+  EXPECT_EQ(formatInteger(0), "0");
+  EXPECT_EQ(formatInteger(42), "42");
+  EXPECT_EQ(formatInteger(-9), "-9");
+  EXPECT_EQ(formatInteger(kMax), "9223372036854775807");
+  EXPECT_EQ(formatInteger(kMin), "-9223372036854775808");
+}
+
 }  // namespace
 }  // namespace quiz
