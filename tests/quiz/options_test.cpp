@@ -29,7 +29,8 @@ class CapturingSink final : public TextSink {
 // The arguments of one scan, kept alive as C strings.
 class Argv {
  public:
-  Argv(std::initializer_list<std::string> args) : strings_(args) {
+  Argv(std::initializer_list<std::string> args) : Argv(std::vector<std::string>(args)) {}
+  explicit Argv(std::vector<std::string> args) : strings_(std::move(args)) {
     for (const std::string& s : strings_)
       pointers_.push_back(s.c_str());
   }
@@ -63,20 +64,21 @@ struct Completed {
   std::vector<std::string> tail = {};
 };
 
-void PrintTo(const Completed& c, std::ostream* os) {
-  for (const std::string& a : c.args)
+void printArgs(const std::vector<std::string>& args, std::ostream* os) {
+  for (const std::string& a : args)
     *os << '[' << a << ']';
+}
+
+void PrintTo(const Completed& c, std::ostream* os) {
+  printArgs(c.args, os);
 }
 
 class CompletedScan : public QuizOptions, public testing::WithParamInterface<Completed> {};
 
 TEST_P(CompletedScan, SetsValuesAndLeavesTail) {
   const Completed& c = GetParam();
-  std::vector<const char*> pointers;
-  for (const std::string& a : c.args)
-    pointers.push_back(a.c_str());
-
-  ScanOutcome outcome = options.scan(pointers);
+  const Argv argv(c.args);
+  ScanOutcome outcome = options.scan(argv.list());
   ASSERT_TRUE(outcome.completed()) << outcome.message;
   EXPECT_EQ(*word, c.word);
   EXPECT_EQ(*numb, c.numb);
@@ -124,18 +126,15 @@ struct Stopped {
 };
 
 void PrintTo(const Stopped& c, std::ostream* os) {
-  for (const std::string& a : c.args)
-    *os << '[' << a << ']';
+  printArgs(c.args, os);
 }
 
 class StoppedScan : public QuizOptions, public testing::WithParamInterface<Stopped> {};
 
 TEST_P(StoppedScan, GivesOutcomeAndMessage) {
   const Stopped& c = GetParam();
-  std::vector<const char*> pointers;
-  for (const std::string& a : c.args)
-    pointers.push_back(a.c_str());
-  ScanOutcome outcome = options.scan(pointers);
+  const Argv argv(c.args);
+  ScanOutcome outcome = options.scan(argv.list());
   EXPECT_EQ(outcome.kind, c.kind);
   EXPECT_EQ(outcome.message, c.message);
   EXPECT_TRUE(options.tail().empty());
