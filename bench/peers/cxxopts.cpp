@@ -13,10 +13,10 @@
 int main(int argc, char** argv) {
   std::string svar;
   cxxopts::Options options(argv[0]);
-  options.add_options()                                                             //
-      ("word", "a string", cxxopts::value<std::string>()->default_value("foo"))     //
-      ("numb", "an int", cxxopts::value<std::int64_t>()->default_value("42"))       //
-      ("fork", "a bool", cxxopts::value<bool>()->default_value("false"))            //
+  options.add_options()                                                                  //
+      ("word", "a string", cxxopts::value<std::string>()->default_value("foo"))          //
+      ("numb", "an int", cxxopts::value<std::int64_t>()->default_value("42"))            //
+      ("fork", "a bool", cxxopts::value<bool>()->default_value("false"))                 //
       ("svar", "a string var", cxxopts::value<std::string>(svar)->default_value("bar"))  //
       ("h,help", "show this listing");
 

@@ -29,7 +29,8 @@ inline QuizStyleArgv quiz_style_argv(int argc, char** argv,
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--") break;  // already the end of the options: copied below as it is
+    if (arg == "--")
+      break;  // already the end of the options: copied below as it is
     if (arg.size() < 2 || arg[0] != '-') {
       out.argv.push_back("--");
       break;
@@ -37,12 +38,14 @@ inline QuizStyleArgv quiz_style_argv(int argc, char** argv,
     const std::string_view text = arg.substr(arg[1] == '-' ? 2 : 1);
     out.rewritten.push_back("--" + std::string(text));
     out.argv.push_back(out.rewritten.back().c_str());
-    const bool takes_next = text.find('=') == std::string_view::npos &&
-                            std::find(value_options.begin(), value_options.end(), text) !=
-                                value_options.end();
-    if (takes_next && i + 1 < argc) out.argv.push_back(argv[++i]);
+    const bool takes_next =
+        text.find('=') == std::string_view::npos &&
+        std::find(value_options.begin(), value_options.end(), text) != value_options.end();
+    if (takes_next && i + 1 < argc)
+      out.argv.push_back(argv[++i]);
   }
-  for (; i < argc; ++i) out.argv.push_back(argv[i]);
+  for (; i < argc; ++i)
+    out.argv.push_back(argv[i]);
   return out;
 }
 
@@ -50,6 +53,7 @@ inline QuizStyleArgv quiz_style_argv(int argc, char** argv,
 inline std::vector<char*> c_strings(std::vector<std::string>& strings) {
   std::vector<char*> out;
   out.reserve(strings.size());
-  for (auto& s : strings) out.push_back(s.data());
+  for (auto& s : strings)
+    out.push_back(s.data());
   return out;
 }

@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 struct program {
-  char *path;
-  double *times; /* one per counted run */
+  char* path;
+  double* times; /* one per counted run */
   int done;
   double spent;
 };
@@ -32,40 +32,43 @@ static double now(void) {
 
 /* The run's wall time in seconds, or a negative number if it did not exit with status 0.
    argv[0] is replaced by the program's path, the rest are the shared arguments. */
-static double timed_run(char *path, char **argv, int devnull) {
+static double timed_run(char* path, char** argv, int devnull) {
   argv[0] = path;
   double start = now();
   pid_t pid = fork();
-  if (pid < 0) return -1;
+  if (pid < 0)
+    return -1;
   if (pid == 0) {
     dup2(devnull, STDOUT_FILENO);
     execv(path, argv);
     _exit(127);
   }
   int status;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (waitpid(pid, &status, 0) != pid)
+    return -1;
   double elapsed = now() - start;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
 }
 
-static void fail(const char *self, const char *path) {
+static void fail(const char* self, const char* path) {
   fprintf(stderr, "%s: a run of %s failed\n", self, path);
   exit(1);
 }
 
-static int by_value(const void *a, const void *b) {
-  double x = *(const double *)a, y = *(const double *)b;
+static int by_value(const void* a, const void* b) {
+  double x = *(const double*)a, y = *(const double*)b;
   return (x > y) - (x < y);
 }
 
-static double median(double *times, int n) {
+static double median(double* times, int n) {
   qsort(times, (size_t)n, sizeof *times, by_value);
   return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   int separator = 3;
-  while (separator < argc && strcmp(argv[separator], "--") != 0) ++separator;
+  while (separator < argc && strcmp(argv[separator], "--") != 0)
+    ++separator;
   int runs = argc > 1 ? atoi(argv[1]) : 0;
   int count = separator - 3;
   if (separator == argc || count < 1 || runs < 1) {
@@ -74,23 +77,28 @@ int main(int argc, char **argv) {
   }
   double budget = atof(argv[2]);
   /* The arguments after "--", with the slot before them reused for each program's path. */
-  char **shared = argv + separator;
+  char** shared = argv + separator;
   int devnull = open("/dev/null", O_WRONLY);
-  struct program *programs = calloc((size_t)count, sizeof *programs);
-  if (devnull < 0 || programs == NULL) return 2;
+  struct program* programs = calloc((size_t)count, sizeof *programs);
+  if (devnull < 0 || programs == NULL)
+    return 2;
 
   for (int i = 0; i < count; ++i) {
     programs[i].path = argv[3 + i];
     programs[i].times = malloc(sizeof(double) * (size_t)runs);
-    if (programs[i].times == NULL) return 2;
-    if (timed_run(programs[i].path, shared, devnull) < 0) fail(argv[0], programs[i].path);
+    if (programs[i].times == NULL)
+      return 2;
+    if (timed_run(programs[i].path, shared, devnull) < 0)
+      fail(argv[0], programs[i].path);
   }
   for (int round = 0; round < runs; ++round) {
     for (int i = 0; i < count; ++i) {
-      struct program *p = &programs[i];
-      if (p->done >= 3 && p->spent >= budget) continue;
+      struct program* p = &programs[i];
+      if (p->done >= 3 && p->spent >= budget)
+        continue;
       double t = timed_run(p->path, shared, devnull);
-      if (t < 0) fail(argv[0], p->path);
+      if (t < 0)
+        fail(argv[0], p->path);
       p->times[p->done++] = t;
       p->spent += t;
     }
