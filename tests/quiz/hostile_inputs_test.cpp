@@ -5,7 +5,6 @@
 // by calling into the program's own code.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -28,13 +27,7 @@ using testsupport::quizUsage;
 constexpr std::string_view kDefaultReport =
     "word: foo\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n";
 
-// The child sees only the environment it is given. A sanitizer build hands on its settings so
-// that the program runs under the same checks as this test.
-RunResult runQuiz(const std::vector<std::string>& argv, RunOptions options = {}) {
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name))
-      options.environment.push_back(std::string(name) + "=" + value);
-  }
+RunResult runQuiz(const std::vector<std::string>& argv, const RunOptions& options = {}) {
   return runProgram(QUIZ_PATH, argv, options);
 }
 

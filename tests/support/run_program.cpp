@@ -104,6 +104,21 @@ std::string readFile(const std::string& path) {
   return text;
 }
 
+// The given entries, plus the sanitizer settings of this process that they do not set: in a
+// sanitizer build the child then runs under the same checks as the test.
+std::vector<std::string> childEnvironment(std::vector<std::string> entries) {
+  for (std::string name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    const char* value = std::getenv(name.c_str());
+    name += '=';
+    bool given = false;
+    for (const std::string& entry : entries)
+      given = given || entry.starts_with(name);
+    if (value != nullptr && !given)
+      entries.push_back(name + value);
+  }
+  return entries;
+}
+
 }  // namespace
 
 RunResult runProgram(const std::string& path, const std::vector<std::string>& argv,
@@ -137,8 +152,9 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
   for (const std::string& arg : argv)
     args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  const std::vector<std::string> entries = childEnvironment(options.environment);
   std::vector<char*> environment;
-  for (const std::string& entry : options.environment) {
+  for (const std::string& entry : entries) {
     environment.push_back(const_cast<char*>(entry.c_str()));
   }
   environment.push_back(nullptr);

@@ -17,8 +17,10 @@ enum class Stream {
 struct RunOptions {
   Stream out = Stream::captured;
   Stream err = Stream::captured;
-  std::string workingDirectory;          // empty: the test's own
-  std::vector<std::string> environment;  // NAME=value entries; the child gets only these
+  std::string workingDirectory;  // empty: the test's own
+  // NAME=value entries; the child gets only these, plus the test's own ASAN_OPTIONS,
+  // UBSAN_OPTIONS and LSAN_OPTIONS where they are set and not given here.
+  std::vector<std::string> environment;
 };
 
 struct RunResult {
