@@ -17,25 +17,11 @@ readonly JOBS
 
 step() { printf '\n=== %s\n' "$*"; }
 
-install_missing() {
-  local missing=() package
-  for package in "$@"; do
-    dpkg -s "$package" 2>/dev/null | grep -q '^Status: install ok installed' ||
-      missing+=("$package")
-  done
-  if ((${#missing[@]} > 0)); then
-    echo "installing: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  fi
-}
-
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 step "dependencies"
-install_missing clang libclang-rt-14-dev valgrind cmake make g++ libgtest-dev libicu-dev \
-  unicode-data python3
+bash tools/install-deps.sh reliability
 
 # A sanitizer report always ends the process with a failing status, and leaks are reported.
 # (The sanitize test preset sets the same for ctest; these cover the build's test discovery.)

@@ -20,7 +20,6 @@ readonly WALL_RUNS=${WALL_RUNS:-21}
 readonly WALL_BUDGET=${WALL_BUDGET:-15}
 readonly MAX_COUNTED_IR=${MAX_COUNTED_IR:-10000000000}
 readonly PEERS_BUILD=build-peers
-readonly PACKAGES=(libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev valgrind)
 # The programs in table order: key, then the name shown.
 readonly PROGRAMS=(quiz floor-static floor getopt gflags cli11 absl cxxopts)
 declare -rA TITLE=([quiz]="quiz" [floor-static]="floor (C, no parsing, static)"
@@ -38,25 +37,6 @@ readonly CHECK_EXPECTED=(
 die() {
   echo "compare_peers: $*" >&2
   exit 1
-}
-
-# dpkg -s also knows removed packages, so the status line is what tells "installed".
-is_installed() {
-  dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed'
-}
-
-ensure_packages() {
-  local missing=() pkg
-  for pkg in "${PACKAGES[@]}"; do
-    is_installed "$pkg" || missing+=("$pkg")
-  done
-  ((${#missing[@]} == 0)) && return
-  local sudo=()
-  ((EUID == 0)) || sudo=(sudo)
-  echo "Installing ${missing[*]}" >&2
-  "${sudo[@]}" apt-get update -qq </dev/null >&2 || die "apt-get update failed"
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" </dev/null >&2 || die "installing ${missing[*]} failed"
 }
 
 build_peers() {
@@ -237,7 +217,7 @@ print_notes() {
   echo "Ir: instructions of the whole process under callgrind, dynamic loader included." \
     "Wall: median of up to $WALL_RUNS runs from fork to exit, stdout on /dev/null, the programs" \
     "taking turns. All arguments are \`x\`. Peers: -O2, libraries as Debian ships them."
-  echo "Libraries: $(dpkg-query -W -f '${Package} ${Version}; ' "${PACKAGES[@]:0:4}" | sed 's/; $//')."
+  echo "Libraries: $(dpkg-query -W -f '${Package} ${Version}; ' libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev | sed 's/; $//')."
   echo "Linked statically: $(join_by '; ' "${static[@]}"). Dynamically: $(join_by '; ' "${dynamic[@]}")."
   echo "Output checked against quiz's expected report for $(join_by ', ' "${vectors[@]}")" \
     "(the floors, which parse nothing, for the first only)."
@@ -258,7 +238,7 @@ main() {
   WORK=$(mktemp -d)
   trap 'rm -rf "$WORK"' EXIT
   declare -gA IR0 IR1K IR100K FITTED COUNT_MINUTES WALL RUNS NOTE
-  ensure_packages
+  bash tools/install-deps.sh bench || die "installing the benchmark tools failed"
   build_peers
   local key
   for key in "${PROGRAMS[@]}"; do

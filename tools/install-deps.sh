@@ -1,24 +1,64 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, and nothing when they are all
-# present already. Extra package names may be given as arguments.
+# Installs the Debian packages a task needs, and nothing when they are all present already.
+#
+#   bash tools/install-deps.sh [GROUP...] [-- PACKAGE...]
+#
+# Groups (default: test):
+#   build        cmake, g++, make: enough to build and run the programs and the library
+#   test         build, plus GoogleTest, ICU (a test-only oracle) and Python with the Unicode
+#                data (regenerating the printable-character table)
+#   reliability  test, plus clang with its sanitizer and fuzzer runtimes, and valgrind
+#   format       clang-format
+#   bench        build, plus Google Benchmark, valgrind, gnuplot and the peer option libraries
+# Packages after "--" are installed as well. Runs apt-get as root, or through sudo otherwise.
 set -euo pipefail
 
-packages=(
-  cmake g++ make           # the build
-  libgtest-dev             # unit and end-to-end tests
-  libicu-dev               # test-only oracle for the printable-character table
-  unicode-data python3     # regenerating that table
-  "$@"
+die() {
+  echo "install-deps: $*" >&2
+  exit 1
+}
+
+declare -A GROUP=(
+  [build]="cmake g++ make"
+  [test]="cmake g++ make libgtest-dev libicu-dev unicode-data python3"
+  [reliability]="cmake g++ make libgtest-dev libicu-dev unicode-data python3 clang libclang-rt-14-dev valgrind"
+  [format]="clang-format"
+  [bench]="cmake g++ make libbenchmark-dev valgrind gnuplot-nox libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev"
 )
 
+packages=()
+groups=()
+while (($# > 0)); do
+  if [[ $1 == -- ]]; then
+    shift
+    packages+=("$@")
+    break
+  fi
+  [[ -v GROUP[$1] ]] || die "unknown group '$1' (known: ${!GROUP[*]})"
+  groups+=("$1")
+  shift
+done
+((${#groups[@]} > 0 || ${#packages[@]} > 0)) || groups=(test)
+for group in "${groups[@]}"; do
+  read -ra members <<<"${GROUP[$group]}"
+  packages+=("${members[@]}")
+done
+
+# dpkg also remembers removed packages, so the status is what tells "installed".
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
     missing+=("$package")
 done
-if ((${#missing[@]} > 0)); then
-  echo "installing: ${missing[*]}"
-  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+((${#missing[@]} > 0)) || exit 0
+
+as_root=()
+if ((EUID != 0)); then
+  command -v sudo >/dev/null ||
+    die "missing packages: ${missing[*]}; run this as root, or install them with apt-get as root"
+  as_root=(sudo)
 fi
+echo "installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq </dev/null || die "apt-get update failed"
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}" </dev/null || die "installing ${missing[*]} failed"
