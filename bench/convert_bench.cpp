@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert.hpp"
+#include "quiz/convert.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quote.hpp"
+#include "quiz/quote.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "options.hpp"
+#include "quiz/options.hpp"
 #include "quiz_table.hpp"
 
 namespace {

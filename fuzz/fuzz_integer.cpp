@@ -10,8 +10,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "convert.hpp"
 #include "fuzz_check.hpp"
+#include "quiz/convert.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "quote.hpp"
+#include "quiz/quote.hpp"
 
 namespace {
 

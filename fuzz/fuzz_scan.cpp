@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "convert.hpp"
 #include "fuzz_check.hpp"
-#include "options.hpp"
+#include "quiz/convert.hpp"
+#include "quiz/options.hpp"
+#include "quiz/quote.hpp"
 #include "quiz_table.hpp"
-#include "quote.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Runs the fixed demonstration: an employee taxed and printed, a circle shown through its
 // interface, and a B built and deleted through its A base.
-#include "inheritance.hpp"
+#include "lifecycle/inheritance.hpp"
 
 int main() {
   Employee worker("Ezbo", 20, 100000);

@@ -1,4 +1,4 @@
-#include "convert.hpp"
+#include "quiz/convert.hpp"
 
 #include <array>
 #include <charconv>

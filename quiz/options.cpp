@@ -1,10 +1,10 @@
-#include "options.hpp"
+#include "quiz/options.hpp"
 
 #include <algorithm>
 #include <cassert>
 
-#include "convert.hpp"
-#include "quote.hpp"
+#include "quiz/convert.hpp"
+#include "quiz/quote.hpp"
 
 namespace quiz {
 namespace {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "output.hpp"
+#include "quiz/output.hpp"
 
 namespace quiz {
 

@@ -1,4 +1,4 @@
-#include "output.hpp"
+#include "quiz/output.hpp"
 
 #include <cerrno>
 #include <csignal>

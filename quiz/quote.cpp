@@ -1,8 +1,8 @@
-#include "quote.hpp"
+#include "quiz/quote.hpp"
 
 #include <algorithm>
 
-#include "printable_ranges.hpp"
+#include "quiz/printable_ranges.hpp"
 
 namespace quiz {
 namespace {

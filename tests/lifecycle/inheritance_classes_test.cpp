@@ -1,6 +1,6 @@
 // The inheritance classes on their own: what each writes to std::cout, where it flushes, and the
 // shape of the hierarchy (virtual destructors, base access, the two D parts of a B).
-#include "inheritance.hpp"
+#include "lifecycle/inheritance.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Integer and truth-value conversion of option values.
-#include "convert.hpp"
+#include "quiz/convert.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert.hpp"
-#include "options.hpp"
+#include "quiz/convert.hpp"
+#include "quiz/options.hpp"
+#include "quiz/quote.hpp"
 #include "quiz_table.hpp"
-#include "quote.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Declaring options, scanning arguments against them, and the usage listing.
-#include "options.hpp"
+#include "quiz/options.hpp"
 
 #include "quiz_table.hpp"
 #include "quiz_usage.hpp"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "printable_ranges.hpp"
-#include "quote.hpp"
+#include "quiz/printable_ranges.hpp"
+#include "quiz/quote.hpp"
 
 namespace quiz {
 namespace {

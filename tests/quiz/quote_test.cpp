@@ -1,5 +1,5 @@
 // The quoted form used for values in diagnostics and string defaults in the usage listing.
-#include "quote.hpp"
+#include "quiz/quote.hpp"
 
 #include <gtest/gtest.h>
 

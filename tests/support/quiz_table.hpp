@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "options.hpp"
+#include "quiz/options.hpp"
 
 namespace testsupport {
 
