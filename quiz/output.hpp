@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace quiz {
 
@@ -29,6 +31,19 @@ class FdSink final : public TextSink {
 
  private:
   int fd_;
+};
+
+// A sink that collects everything written to it in one string: for tests, and for programs that
+// show the usage listing or a message somewhere other than a file descriptor.
+class StringSink final : public TextSink {
+ public:
+  void write(std::string_view piece) override { text_.append(piece); }
+  const std::string& text() const { return text_; }
+  // Hands over what was collected and starts again empty.
+  std::string take() { return std::exchange(text_, {}); }
+
+ private:
+  std::string text_;
 };
 
 // Bytes gathered for one write, growing by doubling. Cheaper per append than a std::string,
