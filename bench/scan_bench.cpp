@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "quiz/options.hpp"
-#include "quiz_table.hpp"
+#include "tests/support/quiz_table.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "quiz/convert.hpp"
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
-#include "quiz_table.hpp"
+#include "tests/support/quiz_table.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "quiz_usage.hpp"
-#include "run_program.hpp"
+#include "tests/support/quiz_usage.hpp"
+#include "tests/support/run_program.hpp"
 
 namespace {
 

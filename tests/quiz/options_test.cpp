@@ -1,8 +1,8 @@
 // Declaring options, scanning arguments against them, and the usage listing.
 #include "quiz/options.hpp"
 
-#include "quiz_table.hpp"
-#include "quiz_usage.hpp"
+#include "tests/support/quiz_table.hpp"
+#include "tests/support/quiz_usage.hpp"
 
 #include <gtest/gtest.h>
 

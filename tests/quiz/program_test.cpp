@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "quiz_usage.hpp"
-#include "run_program.hpp"
+#include "tests/support/quiz_usage.hpp"
+#include "tests/support/run_program.hpp"
 
 namespace {
 
