@@ -15,35 +15,13 @@
 #include <vector>
 
 #include "quiz/options.hpp"
+#include "tests/support/argument_vector.hpp"
 #include "tests/support/quiz_table.hpp"
 
 namespace {
 
 using QuizOptions = testsupport::QuizTable;
-
-// Arguments laid out as the kernel hands them to a process: NUL-terminated strings packed one
-// after another in one block, and a vector of pointers into it.
-class ArgumentVector {
- public:
-  void add(std::string_view arg) {
-    offsets_.push_back(block_.size());
-    block_.append(arg);
-    block_ += '\0';
-  }
-
-  // Valid until the next add().
-  quiz::ArgList list() {
-    pointers_.clear();
-    for (std::size_t offset : offsets_)
-      pointers_.push_back(block_.data() + offset);
-    return pointers_;
-  }
-
- private:
-  std::string block_;
-  std::vector<std::size_t> offsets_;
-  std::vector<const char*> pointers_;
-};
+using testsupport::ArgumentVector;
 
 // Every way an option can be given with its value in the same argument: each kind, one and two
 // dashes.
@@ -62,7 +40,7 @@ void BM_ScanOptions(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   ArgumentVector args;
   for (std::size_t i = 0; i < count; ++i)
-    args.add(kOptionArguments[i % std::size(kOptionArguments)]);
+    args.add(std::string(kOptionArguments[i % std::size(kOptionArguments)]));
   const quiz::ArgList list = args.list();
 
   QuizOptions options;

@@ -15,6 +15,8 @@
 #include "quiz/convert.hpp"
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
+#include "tests/support/argument_vector.hpp"
+#include "tests/support/capturing_sink.hpp"
 #include "tests/support/quiz_table.hpp"
 
 namespace {
@@ -135,12 +137,6 @@ Expectation model(const std::vector<std::string>& args) {
   return e;
 }
 
-class CapturingSink final : public quiz::TextSink {
- public:
-  void write(std::string_view piece) override { pieces.emplace_back(piece); }
-  std::vector<std::string> pieces;
-};
-
 constexpr std::string_view kEntries[] = {
     "  -fork\n    \ta bool\n",
     "  -numb int\n    \tan int (default 42)\n",
@@ -202,19 +198,15 @@ void checkOutcomeShape(const ScanOutcome& outcome, quiz::ArgList scanned, quiz::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<std::string> args =
-      splitArguments(std::string_view(reinterpret_cast<const char*>(data), size));
-  std::vector<const char*> argv;
-  for (const std::string& arg : args)
-    argv.push_back(arg.c_str());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(args.size());
-  const std::string_view programName = argc > 0 ? argv[0] : "";
+  const testsupport::ArgumentVector argv(
+      splitArguments(std::string_view(reinterpret_cast<const char*>(data), size)));
+  const std::vector<std::string>& args = argv.strings();
+  const std::string_view programName = argv.argc() > 0 ? argv.argv()[0] : "";
 
   testsupport::QuizTable table;
   quiz::OptionSet& options = table.options;
 
-  const quiz::ArgList scanned = quiz::argumentsAfterProgramName(argc, argv.data());
+  const quiz::ArgList scanned = quiz::argumentsAfterProgramName(argv.argc(), argv.argv());
   FUZZ_CHECK(scanned.size() == (args.empty() ? 0 : args.size() - 1));
   const ScanOutcome outcome = options.scan(scanned);
 
@@ -229,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.completed())
     FUZZ_CHECK(options.tail().size() == scanned.size() - expected.tailStart);
 
-  CapturingSink errors;
+  testsupport::CapturingSink errors;
   const int status = quiz::reportScanStop(outcome, options, programName, errors);
   std::vector<std::string> shown;
   if (outcome.kind == ScanOutcome::Kind::error)

@@ -14,6 +14,7 @@
 #include "quiz/convert.hpp"
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
+#include "tests/support/argument_vector.hpp"
 #include "tests/support/quiz_table.hpp"
 
 namespace {
@@ -46,11 +47,9 @@ class ScanRegressionTest : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(ScanRegressionTest, EndsAsTheRulesSay) {
   const ScanCase& c = GetParam();
   testsupport::QuizTable table;
-  std::vector<const char*> argv;
-  for (const std::string& arg : c.args)
-    argv.push_back(arg.c_str());
+  const testsupport::ArgumentVector args(c.args);
 
-  const ScanOutcome outcome = table.options.scan(argv);
+  const ScanOutcome outcome = table.options.scan(args.list());
 
   EXPECT_EQ(outcome.kind, c.kind);
   EXPECT_EQ(outcome.message, c.message);

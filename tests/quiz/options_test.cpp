@@ -1,6 +1,8 @@
 // Declaring options, scanning arguments against them, and the usage listing.
 #include "quiz/options.hpp"
 
+#include "tests/support/argument_vector.hpp"
+#include "tests/support/capturing_sink.hpp"
 #include "tests/support/quiz_table.hpp"
 #include "tests/support/quiz_usage.hpp"
 
@@ -13,33 +15,8 @@
 namespace quiz {
 namespace {
 
-// Collects what a writer sends, piece by piece.
-class CapturingSink final : public TextSink {
- public:
-  void write(std::string_view piece) override { pieces.emplace_back(piece); }
-  std::string text() const {
-    std::string all;
-    for (const std::string& piece : pieces)
-      all += piece;
-    return all;
-  }
-  std::vector<std::string> pieces;
-};
-
-// The arguments of one scan, kept alive as C strings.
-class Argv {
- public:
-  Argv(std::initializer_list<std::string> args) : Argv(std::vector<std::string>(args)) {}
-  explicit Argv(std::vector<std::string> args) : strings_(std::move(args)) {
-    for (const std::string& s : strings_)
-      pointers_.push_back(s.c_str());
-  }
-  ArgList list() const { return pointers_; }
-
- private:
-  std::vector<std::string> strings_;
-  std::vector<const char*> pointers_;
-};
+using Argv = testsupport::ArgumentVector;
+using testsupport::CapturingSink;
 
 std::vector<std::string> asStrings(ArgList args) {
   return {args.begin(), args.end()};
@@ -213,7 +190,7 @@ TEST_F(QuizOptions, UsageListsOptionsInByteOrderOneEntryAPiece) {
 }
 
 TEST_F(QuizOptions, HelpWritesListingAndGivesZero) {
-  CapturingSink sink;
+  StringSink sink;
   Argv argv{"-help"};
   EXPECT_EQ(reportScanStop(options.scan(argv.list()), options, "./quiz", sink), 0);
   EXPECT_EQ(sink.text(), kListing);
@@ -240,7 +217,7 @@ TEST(OptionSet, UsageOrderIgnoresDeclarationOrderAndCase) {
   options.declareString("alpha", "", "a");
   options.declareInteger("_under", -7, "u");
   options.declareString("\xc3\xa9t\xc3\xa9", "tab\there", "\xc3\xa9");
-  CapturingSink sink;
+  StringSink sink;
   options.writeUsage(sink, "/abs/path/prog");
   // Zero defaults (0, empty text, false) show nothing; others show their text form, and only
   // string defaults are quoted.
@@ -289,11 +266,12 @@ TEST(OptionSet, DeclaredHelpIsAnOrdinaryOption) {
 }
 
 TEST(ArgumentsAfterProgramName, SkipsTheNameAndSurvivesAnEmptyVector) {
-  const char* const argv[] = {"prog", "a", "b", nullptr};
-  EXPECT_EQ(asStrings(argumentsAfterProgramName(3, argv)), (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(argumentsAfterProgramName(1, argv).empty());
-  const char* const empty[] = {nullptr};
-  EXPECT_TRUE(argumentsAfterProgramName(0, empty).empty());
+  const Argv argv{"prog", "a", "b"};
+  EXPECT_EQ(asStrings(argumentsAfterProgramName(argv.argc(), argv.argv())),
+            (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(argumentsAfterProgramName(1, argv.argv()).empty());
+  const Argv empty;
+  EXPECT_TRUE(argumentsAfterProgramName(empty.argc(), empty.argv()).empty());
 }
 
 }  // namespace
