@@ -1,9 +1,11 @@
 // The quoted form used for values in diagnostics and string defaults in the usage listing.
 #include "quiz/quote.hpp"
 
+#include "tests/support/unquote.hpp"
+#include "tests/support/utf8.hpp"
+
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 namespace quiz {
@@ -75,67 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{"\xe2\x82", R"("\xe2\x82")"},  // euro sign cut short
                     QuoteCase{"\xe2\x82\xe2\x82\xac", "\"\\xe2\\x82\xe2\x82\xac\""}));
 
-// Reverses the quoted form; nullopt for text the quoted form can never produce.
-std::optional<std::string> unquote(std::string_view q) {
-  if (q.size() < 2 || q.front() != '"' || q.back() != '"')
-    return std::nullopt;
-  q = q.substr(1, q.size() - 2);
-  std::string out;
-  auto hex = [&](std::size_t at, std::size_t digits) -> std::optional<unsigned long> {
-    if (at + digits > q.size())
-      return std::nullopt;
-    return std::stoul(std::string(q.substr(at, digits)), nullptr, 16);
-  };
-  auto appendUtf8 = [&](unsigned long c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  };
-  for (std::size_t i = 0; i < q.size(); ++i) {
-    if (q[i] == '"')
-      return std::nullopt;
-    if (q[i] != '\\') {
-      out += q[i];
-      continue;
-    }
-    if (++i == q.size())
-      return std::nullopt;
-    const std::string simple = "abfnrtv\"\\";
-    const std::string meaning = "\a\b\f\n\r\t\v\"\\";
-    if (auto at = simple.find(q[i]); at != std::string::npos) {
-      out += meaning[at];
-      continue;
-    }
-    std::size_t digits = q[i] == 'x' ? 2 : q[i] == 'u' ? 4 : q[i] == 'U' ? 8 : 0;
-    std::optional<unsigned long> value = digits ? hex(i + 1, digits) : std::nullopt;
-    if (!value)
-      return std::nullopt;
-    if (q[i] == 'x') {
-      out += static_cast<char>(*value);
-    } else {
-      appendUtf8(*value);
-    }
-    i += digits;
-  }
-  return out;
-}
-
+// The round trips read the quoted text back with an inverse that also rejects any escape that is
+// not the one the rules call for where it stands, and any raw character that should have been
+// escaped.
 void expectRoundTrip(const std::string& text) {
-  std::optional<std::string> back = unquote(quote(text));
-  ASSERT_TRUE(back.has_value()) << quote(text);
-  ASSERT_EQ(*back, text) << quote(text);
+  const testsupport::Unquoted back = testsupport::unquote(quote(text));
+  ASSERT_TRUE(back.ok()) << quote(text) << ": " << back.fault;
+  ASSERT_EQ(back.bytes, text) << quote(text);
 }
 
 TEST(QuotedRoundTrip, EveryByteAndBytePair) {
@@ -150,18 +98,7 @@ TEST(QuotedRoundTrip, EveryScalarValueAsUtf8) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF)
       continue;
-    std::string text;
-    if (c < 0x80) {
-      text = {static_cast<char>(c)};
-    } else if (c < 0x800) {
-      text = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    } else if (c < 0x10000) {
-      text = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-              static_cast<char>(0x80 | (c & 0x3F))};
-    } else {
-      text = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    }
+    const std::string text = testsupport::encodeUtf8(c);
     std::string q = quote(text);
     // A printable character comes out as its own bytes; anything else as one escape.
     if (isPrintable(c) && c != '"' && c != '\\') {
@@ -178,6 +115,50 @@ TEST(QuotedRoundTrip, AppendsAfterExistingText) {
   appendQuoted(out, "a\tb");
   EXPECT_EQ(out, R"(value "a\tb")");
 }
+
+// The round trips are only as strict as their inverse: it must turn down every text that reads
+// back to the right bytes but is not what the quoted form writes.
+struct MisquotedCase {
+  const char* label;
+  std::string text;
+};
+
+void PrintTo(const MisquotedCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class UnquoteRejects : public testing::TestWithParam<MisquotedCase> {};
+
+TEST_P(UnquoteRejects, TextTheQuotedFormNeverWrites) {
+  const testsupport::Unquoted back = testsupport::unquote(GetParam().text);
+  EXPECT_FALSE(back.ok()) << "read back as " << quote(back.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inverse, UnquoteRejects,
+    testing::Values(
+        MisquotedCase{"Empty", ""}, MisquotedCase{"LoneQuote", "\""},
+        MisquotedCase{"Unquoted", "abc"}, MisquotedCase{"Unclosed", R"("abc)"},
+        MisquotedCase{"RawQuote", R"("a"b")"}, MisquotedCase{"BackslashAtEnd", R"("a\")"},
+        // Raw characters that are not printable, or bytes that are not UTF-8.
+        MisquotedCase{"RawTab", "\"\t\""}, MisquotedCase{"RawDelete", "\"\x7f\""},
+        MisquotedCase{"RawNoBreakSpace", "\"\xc2\xa0\""},
+        MisquotedCase{"RawInvalidByte", "\"\xff\""}, MisquotedCase{"RawLeadCutShort", "\"\xc3\""},
+        // \x where another form applies.
+        MisquotedCase{"HexForLetter", R"("\x41")"}, MisquotedCase{"HexForTab", R"("\x09")"},
+        MisquotedCase{"HexForQuote", R"("\x22")"},
+        MisquotedCase{"HexForValidCharacter", R"("\xc3\xa9")"},
+        // Escapes written wrong.
+        MisquotedCase{"UpperCaseHex", R"("\x1B")"}, MisquotedCase{"HexCutShort", R"("\x1")"},
+        MisquotedCase{"UnknownEscape", R"("\q")"}, MisquotedCase{"UpperCaseU", R"("\u00A0")"},
+        // \u and \U outside their ranges, or for a printable character.
+        MisquotedCase{"ShortFormForAscii", R"("\u0041")"},
+        MisquotedCase{"ShortFormForPrintable", R"("\u00e9")"},
+        MisquotedCase{"ShortFormForSurrogate", R"("\ud800")"},
+        MisquotedCase{"LongFormBelowTheAstralPlanes", R"("\U0000ffff")"},
+        MisquotedCase{"LongFormAboveTheLastCodePoint", R"("\U00110000")"},
+        MisquotedCase{"LongFormForPrintable", R"("\U0001f600")"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace quiz
