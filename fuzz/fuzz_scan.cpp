@@ -5,7 +5,6 @@
 // command-line rules kept separate from the scanner.
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "tests/support/argument_vector.hpp"
 #include "tests/support/capturing_sink.hpp"
 #include "tests/support/quiz_table.hpp"
+#include "tests/support/quiz_usage.hpp"
 
 namespace {
 
@@ -137,13 +137,6 @@ Expectation model(const std::vector<std::string>& args) {
   return e;
 }
 
-constexpr std::string_view kEntries[] = {
-    "  -fork\n    \ta bool\n",
-    "  -numb int\n    \tan int (default 42)\n",
-    "  -svar string\n    \ta string var (default \"bar\")\n",
-    "  -word string\n    \ta string (default \"foo\")\n",
-};
-
 // The option name in an argument that the scanner took for an option: the text after one or two
 // dashes, up to its first "=".
 std::string_view optionName(std::string_view arg) {
@@ -227,8 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.kind == ScanOutcome::Kind::error)
     shown.push_back(expected.message + "\n");
   if (!outcome.completed()) {
-    shown.push_back("Usage of " + std::string(programName) + ":\n");
-    shown.insert(shown.end(), std::begin(kEntries), std::end(kEntries));
+    const std::vector<std::string> listing = testsupport::quizUsagePieces(programName);
+    shown.insert(shown.end(), listing.begin(), listing.end());
   }
   FUZZ_CHECK(errors.pieces == shown);
   FUZZ_CHECK(status == (outcome.kind == ScanOutcome::Kind::error ? 2 : 0));

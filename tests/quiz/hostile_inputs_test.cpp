@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/quiz_usage.hpp"
+#include "tests/support/report.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -22,10 +23,8 @@ using testsupport::runProgram;
 using testsupport::RunResult;
 using testsupport::Stream;
 
+using testsupport::quizReport;
 using testsupport::quizUsage;
-
-constexpr std::string_view kDefaultReport =
-    "word: foo\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n";
 
 RunResult runQuiz(const std::vector<std::string>& argv, const RunOptions& options = {}) {
   return runProgram(QUIZ_PATH, argv, options);
@@ -45,7 +44,7 @@ void expectRun(const RunResult& result, std::string_view out, std::string_view e
 // Linux may hand the program a vector holding just "" instead of nothing; either way nothing is
 // scanned.
 TEST(HostileInputsTest, EmptyArgumentVectorReportsTheDefaults) {
-  expectRun(runQuiz({}), kDefaultReport, "", 0);
+  expectRun(runQuiz({}), quizReport({}), "", 0);
 }
 
 TEST(HostileInputsTest, HelpHeaderNamesAProgramNameThatIsNotTextExactly) {
@@ -56,18 +55,15 @@ TEST(HostileInputsTest, HelpHeaderNamesAProgramNameThatIsNotTextExactly) {
 
 TEST(HostileInputsTest, HundredThousandPositionalArgumentsAllReachTheTail) {
   std::vector<std::string> argv = {"quiz", "-numb=7", "--"};
-  std::string tail;
+  std::vector<std::string> tail;
   for (int i = 0; i < 100'000; ++i) {
     // After "--", arguments that look like options are tail too.
     std::string arg = i % 2 == 1 ? "-" : "";
     arg += std::to_string(i);
-    if (i > 0)
-      tail += ' ';
-    tail += arg;
+    tail.push_back(arg);
     argv.push_back(std::move(arg));
   }
-  const std::string report = "word: foo\nnumb: 7\nfork: false\nsvar: bar\ntail: [" + tail + "]\n";
-  expectRun(runQuiz(argv), report, "", 0);
+  expectRun(runQuiz(argv), quizReport({.numb = 7, .tail = tail}), "", 0);
 }
 
 // The longest single argument Linux accepts: 32 pages of 4 KiB, less the terminating NUL.
@@ -122,8 +118,7 @@ TEST(HostileInputsTest, LongestPossibleValueIsQuotedWholeInTheError) {
 
 TEST(HostileInputsTest, LongestPossibleValueIsReportedRaw) {
   const std::string value = mixedValue(kLongestArgument).first;
-  const std::string report = "word: " + value + "\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n";
-  expectRun(runQuiz({"quiz", "-word", value}), report, "", 0);
+  expectRun(runQuiz({"quiz", "-word", value}), quizReport({.word = value}), "", 0);
 }
 
 // Bytes 0x01 to 0xFF in ascending order. No byte of 0x80 or more is followed by a continuation
@@ -195,20 +190,15 @@ TEST_P(EveryByteReportedRawTest, ReportShowsTheBytesUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     HostileInputsTest, EveryByteReportedRawTest,
     ::testing::Values(
-        RawValueCase{"WordAsNextArgument",
-                     {"-word", everyByte()},
-                     "word: " + everyByte() + "\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n"},
+        RawValueCase{
+            "WordAsNextArgument", {"-word", everyByte()}, quizReport({.word = everyByte()})},
         // The value holds "=" itself; only the first one after the name splits.
-        RawValueCase{"WordAfterEquals",
-                     {"-word=" + everyByte()},
-                     "word: " + everyByte() + "\nnumb: 42\nfork: false\nsvar: bar\ntail: []\n"},
-        RawValueCase{"Svar",
-                     {"--svar", everyByte()},
-                     "word: foo\nnumb: 42\nfork: false\nsvar: " + everyByte() + "\ntail: []\n"},
+        RawValueCase{
+            "WordAfterEquals", {"-word=" + everyByte()}, quizReport({.word = everyByte()})},
+        RawValueCase{"Svar", {"--svar", everyByte()}, quizReport({.svar = everyByte()})},
         RawValueCase{"Tail",
                      {"--", everyByte(), everyByte()},
-                     "word: foo\nnumb: 42\nfork: false\nsvar: bar\ntail: [" + everyByte() + " " +
-                         everyByte() + "]\n"}),
+                     quizReport({.tail = {everyByte(), everyByte()}})}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A standard stream the program cannot write to changes nothing about how it ends: the status
@@ -239,7 +229,7 @@ TEST_P(DeadStreamTest, ExitsAsOnAHealthyRun) {
 }
 
 const std::vector<std::string> kReportArgs = {"quiz", "-word=w", "x"};
-const std::string kReport = "word: w\nnumb: 42\nfork: false\nsvar: bar\ntail: [x]\n";
+const std::string kReport = quizReport({.word = "w", .tail = {"x"}});
 const std::vector<std::string> kHelpArgs = {"quiz", "-h"};
 const std::vector<std::string> kErrorArgs = {"quiz", "-numb=x"};
 const std::string kError = "invalid value \"x\" for flag -numb: parse error\n" + quizUsage("quiz");

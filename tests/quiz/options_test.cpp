@@ -183,10 +183,7 @@ const std::string kListing = testsupport::quizUsage("./quiz");
 TEST_F(QuizOptions, UsageListsOptionsInByteOrderOneEntryAPiece) {
   CapturingSink sink;
   options.writeUsage(sink, "./quiz");
-  EXPECT_EQ(sink.text(), kListing);
-  ASSERT_EQ(sink.pieces.size(), 5u);
-  EXPECT_EQ(sink.pieces[0], "Usage of ./quiz:\n");
-  EXPECT_EQ(sink.pieces[1], "  -fork\n    \ta bool\n");
+  EXPECT_EQ(sink.pieces, testsupport::quizUsagePieces("./quiz"));
 }
 
 TEST_F(QuizOptions, HelpWritesListingAndGivesZero) {

@@ -1,11 +1,14 @@
 // quiz run as a child process: standard output, standard error and exit status, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/support/quiz_usage.hpp"
+#include "tests/support/report.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -18,13 +21,9 @@ const std::string kQuiz = QUIZ_PATH;
 
 using testsupport::quizUsage;
 
-std::string report(const std::string& word, const std::string& numb, const std::string& fork,
-                   const std::string& svar, const std::string& tail) {
-  return "word: " + word + "\nnumb: " + numb + "\nfork: " + fork + "\nsvar: " + svar +
-         "\ntail: " + tail + "\n";
-}
+using testsupport::quizReport;
 
-const std::string kDefaults = report("foo", "42", "false", "bar", "[]");
+const std::string kDefaults = quizReport({});
 
 // One run of the program: its arguments after the name, and what it must do.
 struct Invocation {
@@ -73,21 +72,22 @@ TEST_P(QuizRun, WritesExactlyWhatIsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, QuizRun,
-    testing::Values(reports({}, kDefaults),
-                    reports({"-numb=-5", "-fork", "--word", "hello", "x", "y"},
-                            report("hello", "-5", "true", "bar", "[x y]")),
-                    reports({"-word=a", "-word=b"}, report("b", "42", "false", "bar", "[]")),
-                    reports({"-word="}, report("", "42", "false", "bar", "[]")),
-                    reports({"x", "-fork"}, report("foo", "42", "false", "bar", "[x -fork]")),
-                    reports({"-fork", "false", "a  b", "", "c"},
-                            report("foo", "42", "true", "bar", "[false a  b  c]")),
-                    reports({"--", "-h"}, report("foo", "42", "false", "bar", "[-h]")),
-                    reports({"-numb=-9223372036854775808", "-svar", "line\nfeed\x01"},
-                            report("foo", "-9223372036854775808", "false", "line\nfeed\x01", "[]")),
-                    reports({"-numb=0x7fffffffffffffff", "-fork=F", "-word", "-numb"},
-                            report("-numb", "9223372036854775807", "false", "bar", "[]")),
-                    reports({"-numb=1_000", "-numb", "007"},
-                            report("foo", "7", "false", "bar", "[]"))));
+    testing::Values(
+        reports({}, kDefaults),
+        reports({"-numb=-5", "-fork", "--word", "hello", "x", "y"},
+                quizReport({.word = "hello", .numb = -5, .fork = true, .tail = {"x", "y"}})),
+        reports({"-word=a", "-word=b"}, quizReport({.word = "b"})),
+        reports({"-word="}, quizReport({.word = ""})),
+        reports({"x", "-fork"}, quizReport({.tail = {"x", "-fork"}})),
+        reports({"-fork", "false", "a  b", "", "c"},
+                quizReport({.fork = true, .tail = {"false", "a  b", "", "c"}})),
+        reports({"--", "-h"}, quizReport({.tail = {"-h"}})),
+        reports({"-numb=-9223372036854775808", "-svar", "line\nfeed\x01"},
+                quizReport({.numb = std::numeric_limits<std::int64_t>::min(),
+                            .svar = "line\nfeed\x01"})),
+        reports({"-numb=0x7fffffffffffffff", "-fork=F", "-word", "-numb"},
+                quizReport({.word = "-numb", .numb = std::numeric_limits<std::int64_t>::max()})),
+        reports({"-numb=1_000", "-numb", "007"}, quizReport({.numb = 7}))));
 
 INSTANTIATE_TEST_SUITE_P(HelpRequests, QuizRun,
                          testing::Values(asksForHelp({"-h"}), asksForHelp({"-help"}),
