@@ -38,11 +38,11 @@ int main(int argc, char** argv) {
   quiz::ignoreBrokenPipeSignal();
 
   quiz::OptionSet& options = quiz::commandLine();
-  std::string* wordPtr = options.declareString("word", "foo", "a string");
-  std::int64_t* numbPtr = options.declareInteger("numb", 42, "an int");
-  bool* boolPtr = options.declareBoolean("fork", false, "a bool");
+  std::string* wordPtr = options.declare<quiz::StringKind>("word", "foo", quiz::Usage("a string"));
+  std::int64_t* numbPtr = options.declare<quiz::IntegerKind>("numb", 42, quiz::Usage("an int"));
+  bool* boolPtr = options.declare<quiz::BooleanKind>("fork", false, quiz::Usage("a bool"));
   std::string svar;
-  options.bindString(svar, "svar", "bar", "a string var");
+  options.bind<quiz::StringKind>(svar, "svar", "bar", quiz::Usage("a string var"));
 
   const quiz::ScanOutcome outcome = options.scan(quiz::argumentsAfterProgramName(argc, argv));
   if (!outcome.completed()) {
