@@ -151,13 +151,18 @@ class OptionSet {
 
   void add(std::string_view name, Usage usage, std::string defaultText, bool defaultIsZero,
            KindTraits kind, std::unique_ptr<Slot> slot);
+  // The first eight bytes of `name` as a big-endian number, zero-padded: ordered as names are.
+  static std::uint64_t keyOf(std::string_view name);
   const Option* find(std::string_view name) const;
   Option* find(std::string_view name);
-  ScanOutcome assign(Option& option, std::string_view text);
+  // Reads `text` into the option and marks it set: empty, or the kind's reason for refusing it.
+  static std::string_view assign(Option& option, std::string_view text);
+  static ScanOutcome refused(const Option& option, std::string_view text, std::string_view failure);
   static OptionInfo info(const Option& option);
   static std::string usageEntry(const Option& option);
 
-  std::vector<Option> options_;  // kept in byte order of names, for lookup and the listing
+  std::vector<Option> options_;      // kept in byte order of names, for lookup and the listing
+  std::vector<std::uint64_t> keys_;  // keyOf each name, in the same order
   ArgList tail_;
 };
 

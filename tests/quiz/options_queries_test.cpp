@@ -69,6 +69,29 @@ TEST(AcceptedDeclaration, DeclaredHIsAnOrdinaryOption) {
   EXPECT_EQ(options.scan(longForm).kind, ScanOutcome::Kind::helpRequested);
 }
 
+// Names that share their first bytes, are prefixes of one another or are longer than eight bytes
+// must each find exactly themselves.
+TEST(Lookup, FindsEachNameAmongNeighbours) {
+  const std::vector<std::string> names = {"a",        "ab",        "abcdefg",   "abcdefgh",
+                                          "abcdefgi", "abcdefghi", "abcdefghj", "abcdefghij",
+                                          "b",        "\xff",      "\xff\xff"};
+  OptionSet options;
+  std::vector<std::int64_t*> handles;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    handles.push_back(options.declare<IntegerKind>(names[i], 0, Usage("u")));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string arg = "-" + names[i] + "=" + std::to_string(i + 1);
+    const char* const args[] = {arg.c_str()};
+    ASSERT_TRUE(options.scan(args).completed()) << names[i];
+    EXPECT_EQ(*handles[i], static_cast<std::int64_t>(i + 1)) << names[i];
+    EXPECT_EQ(options.lookup(names[i])->name, names[i]);
+  }
+  for (std::string_view missing : {"", "abc", "abcdefghk", "abcdefghijk", "ba", "\xfe"})
+    EXPECT_FALSE(options.lookup(missing).has_value()) << missing;
+  EXPECT_FALSE(options.lookup(std::string_view("a\0", 2)).has_value());
+  EXPECT_FALSE(options.lookup(std::string_view("abcdefgh\0", 9)).has_value());
+}
+
 // The program's own four options, for asking questions of after a scan.
 class AfterScan : public testing::Test {
  protected:
