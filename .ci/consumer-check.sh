@@ -44,12 +44,11 @@ step "install the project into a scratch prefix"
 cmake -S . -B "$scratch/build" -DQUIZ_BUILD_TESTS=OFF -DQUIZ_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$scratch/build" -j >/dev/null
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
-for header in convert options output quote; do
-  [[ -f $scratch/prefix/include/quiz/$header.hpp ]] || fail "public header quiz/$header.hpp not installed"
-done
-private=$(cd "$scratch/prefix/include" && find . -type f ! -name convert.hpp ! -name options.hpp \
-  ! -name output.hpp ! -name quote.hpp)
-[[ -z $private ]] || fail "headers that are not public were installed: $private"
+readonly PUBLIC_HEADERS=(quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/output.hpp quiz/quote.hpp)
+installed=$(cd "$scratch/prefix/include" && find . -type f | sed 's@^\./@@' | sort)
+expected=$(printf '%s\n' "${PUBLIC_HEADERS[@]}" | sort)
+[[ $installed == "$expected" ]] ||
+  fail "installed headers differ from the public ones:"$'\n'"$(diff <(echo "$expected") <(echo "$installed"))"
 for program in quiz inheritance; do
   [[ -x $scratch/prefix/bin/$program ]] || fail "program $program not installed"
 done

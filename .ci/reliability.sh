@@ -83,11 +83,12 @@ readonly SUPPRESSIONS=lifecycle/inheritance.supp
 [[ -f $SUPPRESSIONS ]] || { echo "missing $SUPPRESSIONS"; exit 1; }
 cmake --preset memcheck >/dev/null
 cmake --build --preset memcheck -j "$JOBS"
-readonly VALGRIND=(valgrind -q --error-exitcode=1 --leak-check=full --show-leak-kinds=definite
+readonly VALGRIND_FAILED=99
+readonly VALGRIND=(valgrind -q --error-exitcode=$VALGRIND_FAILED --leak-check=full --show-leak-kinds=definite
   --errors-for-leak-kinds=definite --track-origins=yes)
 memcheck_failed=0
-# memcheck <expected status> <program and arguments...>: neither program ever exits with 1, so
-# status 1 is always valgrind's own verdict.
+# memcheck <expected status> <program and arguments...>: neither program exits with 99, so
+# status 99 is always valgrind's own verdict.
 memcheck() {
   local expected=$1 status=0
   shift
@@ -115,7 +116,7 @@ memcheck 0 --suppressions="$SUPPRESSIONS" build-memcheck/inheritance
 canary=0
 "${VALGRIND[@]}" --log-file="$scratch/valgrind.log" build-memcheck/inheritance >/dev/null 2>&1 ||
   canary=$?
-if ((canary == 1)) && grep -q 'definitely lost' "$scratch/valgrind.log"; then
+if ((canary == VALGRIND_FAILED)) && grep -q 'definitely lost' "$scratch/valgrind.log"; then
   echo "leak check is live: the unsuppressed circle is reported"
 else
   memcheck_failed=1

@@ -1,5 +1,6 @@
 // quiz: declares four typed options, scans the command line and reports what it found.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,17 @@
 #include "quiz/output.hpp"
 
 namespace {
+
+// The exit status when memory runs out. The others follow the scan: 0 for the report or a help
+// listing, 2 for a scanning error (reportScanStop).
+constexpr int kOutOfMemoryStatus = 1;
+
+// "<program name>: out of memory\n" as one line, written without allocating.
+void reportOutOfMemory(int argc, char** argv) {
+  const char* programName = argc > 0 && argv[0] != nullptr ? argv[0] : "quiz";
+  const std::string_view pieces[] = {programName, ": out of memory\n"};
+  quiz::writeAll(STDERR_FILENO, pieces);
+}
 
 // Each report line reaches standard output as one write.
 void writeReportLine(std::string_view label, std::string_view value) {
@@ -34,15 +46,17 @@ void writeTailLine(quiz::ArgList args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Running out of memory anywhere ends the run with one line instead of an abort; whatever was
+// written before it stays written.
+int main(int argc, char** argv) try {
   quiz::ignoreBrokenPipeSignal();
 
   quiz::OptionSet& options = quiz::commandLine();
-  std::string* wordPtr = options.declareString("word", "foo", "a string");
-  std::int64_t* numbPtr = options.declareInteger("numb", 42, "an int");
-  bool* boolPtr = options.declareBoolean("fork", false, "a bool");
+  std::string* wordPtr = options.declare<quiz::StringKind>("word", "foo", quiz::Usage("a string"));
+  std::int64_t* numbPtr = options.declare<quiz::IntegerKind>("numb", 42, quiz::Usage("an int"));
+  bool* boolPtr = options.declare<quiz::BooleanKind>("fork", false, quiz::Usage("a bool"));
   std::string svar;
-  options.bindString(svar, "svar", "bar", "a string var");
+  options.bind<quiz::StringKind>(svar, "svar", "bar", quiz::Usage("a string var"));
 
   const quiz::ScanOutcome outcome = options.scan(quiz::argumentsAfterProgramName(argc, argv));
   if (!outcome.completed()) {
@@ -57,4 +71,7 @@ int main(int argc, char** argv) {
   writeReportLine("svar:", svar);
   writeTailLine(options.tail());
   return 0;
+} catch (const std::bad_alloc&) {
+  reportOutOfMemory(argc, argv);
+  return kOutOfMemoryStatus;
 }

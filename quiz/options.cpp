@@ -1,9 +1,13 @@
 #include "quiz/options.hpp"
 
 #include <algorithm>
-#include <cassert>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
-#include "quiz/convert.hpp"
+#include <unistd.h>
+
 #include "quiz/quote.hpp"
 
 namespace quiz {
@@ -13,19 +17,29 @@ ScanOutcome errorOutcome(std::string message) {
   return {ScanOutcome::Kind::error, std::move(message)};
 }
 
-ScanOutcome badValue(std::string_view value, std::string_view name, ConversionFailure failure) {
-  std::string message = "invalid value ";
+ScanOutcome notDefined(std::string_view name) {
+  return errorOutcome("flag provided but not defined: -" + std::string(name));
+}
+
+// The message for a value the option's kind could not read, in the kind's wording.
+ScanOutcome badValue(ValueMessage wording, std::string_view value, std::string_view name,
+                     std::string_view reason) {
+  std::string message =
+      wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ";
   appendQuoted(message, value);
-  message.append(" for flag -").append(name).append(": ").append(reasonText(failure));
+  message.append(wording == ValueMessage::boolean ? " for -" : " for flag -");
+  message.append(name).append(": ").append(reason);
   return errorOutcome(std::move(message));
 }
 
-ScanOutcome badBoolean(std::string_view value, std::string_view name) {
-  std::string message = "invalid boolean value ";
-  appendQuoted(message, value);
-  message.append(" for -").append(name).append(": ");
-  message.append(reasonText(ConversionFailure::parseError));
-  return errorOutcome(std::move(message));
+// A declaration the program must not make: says which and why, then stops the program. An
+// option that could never be matched, or that silently replaces another, is a fault of the
+// program that no user input can mend, so it is not left for a scan to stumble on.
+[[noreturn]] void refuseDeclaration(std::string_view problem) {
+  std::string line = "quiz options: ";
+  line.append(problem).append("\n");
+  writeAll(STDERR_FILENO, line);
+  std::abort();
 }
 
 // An option argument split at its first "=": `-name=value` or just `-name`.
@@ -50,47 +64,75 @@ ArgList argumentsAfterProgramName(int argc, const char* const* argv) {
   return ArgList(argv + 1, static_cast<std::size_t>(argc) - 1);
 }
 
-std::string* OptionSet::declareString(std::string_view name, std::string_view defaultValue,
-                                      std::string_view usage) {
-  std::string* value = &ownedStrings_.emplace_back();
-  bindString(*value, name, defaultValue, usage);
-  return value;
+OptionSet::~OptionSet() = default;
+
+std::optional<std::string> OptionSet::checkName(std::string_view name) const {
+  if (name.empty())
+    return "an option needs a name";
+  const auto problem = [&](std::string_view what) {
+    std::string message = "option ";
+    appendQuoted(message, name);
+    return message.append(" ").append(what);
+  };
+  if (name[0] == '-')
+    return problem("begins with \"-\"; declare the name without dashes");
+  if (name.find('=') != std::string_view::npos)
+    return problem("contains \"=\", which ends a name on the command line");
+  if (name.find('\0') != std::string_view::npos)
+    return problem("contains a NUL byte, which no argument can hold");
+  if (find(name) != nullptr)
+    return problem("is declared twice");
+  return std::nullopt;
 }
 
-std::int64_t* OptionSet::declareInteger(std::string_view name, std::int64_t defaultValue,
-                                        std::string_view usage) {
-  std::int64_t* value = &ownedIntegers_.emplace_back(defaultValue);
-  declare(name, usage, formatInteger(defaultValue), defaultValue == 0, value);
-  return value;
-}
-
-bool* OptionSet::declareBoolean(std::string_view name, bool defaultValue, std::string_view usage) {
-  bool* value = &ownedBooleans_.emplace_back(defaultValue);
-  declare(name, usage, defaultValue ? "true" : "false", !defaultValue, value);
-  return value;
-}
-
-void OptionSet::bindString(std::string& target, std::string_view name,
-                           std::string_view defaultValue, std::string_view usage) {
-  target.assign(defaultValue);
-  declare(name, usage, std::string(defaultValue), defaultValue.empty(), &target);
-}
-
-void OptionSet::declare(std::string_view name, std::string_view usage, std::string defaultText,
-                        bool defaultIsZero, Target target) {
+void OptionSet::add(std::string_view name, Usage usage, std::string defaultText, bool defaultIsZero,
+                    KindTraits kind, std::unique_ptr<Slot> slot) {
+  if (std::optional<std::string> problem = checkName(name))
+    refuseDeclaration(*problem);
   auto at =
       std::lower_bound(options_.begin(), options_.end(), name,
                        [](const Option& option, std::string_view n) { return option.name < n; });
-  assert((at == options_.end() || at->name != name) && "option declared twice");
-  options_.insert(at, Option{std::string(name), std::string(usage), std::move(defaultText),
-                             defaultIsZero, target});
+  keys_.insert(keys_.begin() + (at - options_.begin()), keyOf(name));
+  options_.insert(at, Option{std::string(name), std::string(usage.text), std::move(defaultText),
+                             defaultIsZero, kind, std::move(slot)});
 }
 
+std::uint64_t OptionSet::keyOf(std::string_view name) {
+  std::uint64_t key = 0;
+  std::memcpy(&key, name.data(), std::min(name.size(), sizeof key));
+  if constexpr (std::endian::native == std::endian::little)
+    key = __builtin_bswap64(key);
+  return key;
+}
+
+// Most lookups compare one integer a step: keys are ordered as the names are, and a name of up to
+// eight bytes is the only one of its length with its key, since no name holds a NUL byte. Only
+// longer names that share their first eight bytes fall back to comparing text. (Binary search
+// over the names' text spent about 190 instructions on each option argument.)
 const OptionSet::Option* OptionSet::find(std::string_view name) const {
-  auto at =
-      std::lower_bound(options_.begin(), options_.end(), name,
-                       [](const Option& option, std::string_view n) { return option.name < n; });
-  return at != options_.end() && at->name == name ? &*at : nullptr;
+  const std::uint64_t key = keyOf(name);
+  const auto first = std::lower_bound(keys_.begin(), keys_.end(), key);
+  for (auto at = first; at != keys_.end() && *at == key; ++at) {
+    const Option& option = options_[static_cast<std::size_t>(at - keys_.begin())];
+    if (option.name.size() == name.size() && (name.size() <= sizeof key || option.name == name))
+      return &option;
+  }
+  return nullptr;
+}
+
+OptionSet::Option* OptionSet::find(std::string_view name) {
+  return const_cast<Option*>(std::as_const(*this).find(name));
+}
+
+std::string_view OptionSet::assign(Option& option, std::string_view text) {
+  const std::string_view failure = option.slot->assign(text);
+  option.wasSet |= failure.empty();
+  return failure;
+}
+
+ScanOutcome OptionSet::refused(const Option& option, std::string_view text,
+                               std::string_view failure) {
+  return badValue(option.kind.badValueMessage, text, option.name, failure);
 }
 
 ScanOutcome OptionSet::scan(ArgList args) {
@@ -110,53 +152,63 @@ ScanOutcome OptionSet::scan(ArgList args) {
     ++next;
 
     OptionText option = splitAtEquals(text);
-    const Option* declared = find(option.name);
+    Option* declared = find(option.name);
     if (declared == nullptr) {
       if (option.name == "help" || option.name == "h")
         return {ScanOutcome::Kind::helpRequested, {}};
-      return errorOutcome("flag provided but not defined: -" + std::string(option.name));
+      return notDefined(option.name);
     }
-
-    if (bool* const* flag = std::get_if<bool*>(&declared->target)) {
-      if (!option.hasValue) {
-        **flag = true;  // a bare boolean never takes the next argument as its value
-        continue;
-      }
-      Converted<bool> truth = parseBoolean(option.value);
-      if (!truth.ok())
-        return badBoolean(option.value, option.name);
-      **flag = truth.value;
-      continue;
-    }
-
     if (!option.hasValue) {
-      if (next == args.size())
+      // A kind that stands alone (a boolean) never takes the next argument as its value.
+      if (declared->kind.valueWhenAlone) {
+        option.value = *declared->kind.valueWhenAlone;
+      } else if (next < args.size()) {
+        option.value = args[next++];
+      } else {
         return errorOutcome("flag needs an argument: -" + std::string(option.name));
-      option.value = args[next++];
+      }
     }
-    if (std::string* const* textValue = std::get_if<std::string*>(&declared->target)) {
-      (*textValue)->assign(option.value);
-    } else {
-      Converted<std::int64_t> number = parseInteger(option.value);
-      if (!number.ok())
-        return badValue(option.value, option.name, *number.failure);
-      *std::get<std::int64_t*>(declared->target) = number.value;
-    }
+    if (const std::string_view failure = assign(*declared, option.value); !failure.empty())
+      return refused(*declared, option.value, failure);
   }
   tail_ = args.subspan(next);
   return {};
 }
 
+ScanOutcome OptionSet::set(std::string_view name, std::string_view text) {
+  Option* option = find(name);
+  if (option == nullptr)
+    return notDefined(name);
+  if (const std::string_view failure = assign(*option, text); !failure.empty())
+    return refused(*option, text, failure);
+  return {};
+}
+
+bool OptionSet::wasSet(std::string_view name) const {
+  const Option* option = find(name);
+  return option != nullptr && option->wasSet;
+}
+
+std::optional<OptionInfo> OptionSet::lookup(std::string_view name) const {
+  const Option* option = find(name);
+  if (option == nullptr)
+    return std::nullopt;
+  return info(*option);
+}
+
+OptionInfo OptionSet::info(const Option& option) {
+  return {option.name,        option.kind.name,         option.usage,
+          option.defaultText, option.slot->valueText(), option.wasSet};
+}
+
 std::string OptionSet::usageEntry(const Option& option) {
   std::string entry = "  -" + option.name;
-  if (std::holds_alternative<std::int64_t*>(option.target))
-    entry += " int";
-  if (std::holds_alternative<std::string*>(option.target))
-    entry += " string";
+  if (!option.kind.valueWhenAlone)
+    entry.append(" ").append(option.kind.name);
   entry.append("\n    \t").append(option.usage);
   if (!option.defaultIsZero) {
     entry += " (default ";
-    if (std::holds_alternative<std::string*>(option.target)) {
+    if (option.kind.quotesDefault) {
       appendQuoted(entry, option.defaultText);
     } else {
       entry += option.defaultText;

@@ -1,15 +1,18 @@
-// Typed command-line options: declaring them, scanning arguments against them, and the usage
-// listing shown for a help request or a scanning error.
+// Typed command-line options: declaring them, scanning arguments against them, looking them up
+// and setting them by name, and the usage listing shown for a help request or a scanning error.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
+#include "quiz/kinds.hpp"
 #include "quiz/output.hpp"
 
 namespace quiz {
@@ -20,7 +23,7 @@ using ArgList = std::span<const char* const>;
 // The arguments after the program name; none when the vector is empty.
 ArgList argumentsAfterProgramName(int argc, const char* const* argv);
 
-// How a scan ended.
+// How a scan, or setting an option by name, ended.
 struct ScanOutcome {
   enum class Kind { completed, helpRequested, error };
 
@@ -30,23 +33,56 @@ struct ScanOutcome {
   bool completed() const { return kind == Kind::completed; }
 };
 
-// A set of declared options and the arguments its last scan left over. Handles returned by
-// the declare functions stay valid as long as the set.
+// An option's one-line usage text. A type of its own, so that it cannot be passed where the
+// default belongs, nor the default where it belongs.
+struct Usage {
+  constexpr explicit Usage(std::string_view text) : text(text) {}
+  std::string_view text;
+};
+
+// What an option set knows about one option, as plain values.
+struct OptionInfo {
+  std::string_view name;
+  std::string_view kind;  // the kind's word: "string", "int", "bool", or a program's own
+  std::string_view usage;
+  std::string_view defaultText;  // the default's text form, taken when it was declared
+  std::string value;             // the current value's text form
+  bool wasSet = false;           // set by a scan or by set() since it was declared
+};
+
+// A set of declared options and the arguments its last scan left over. Values live in storage
+// the set owns (declare) or in variables the caller owns (bind); handles returned by declare
+// stay valid as long as the set.
+//
+// Names are checked when declared: a name that is empty, begins with "-", contains "=" or a NUL
+// byte, or is declared twice, is a fault of the program, and declaring it writes a message
+// naming the option to standard error and aborts, in every build type. checkName() tells
+// beforehand, for names that come from data. Declaring "h" or "help" makes it an ordinary
+// option; the other of the two still asks for help.
 class OptionSet {
  public:
   OptionSet() = default;
   OptionSet(const OptionSet&) = delete;
   OptionSet& operator=(const OptionSet&) = delete;
+  OptionSet(OptionSet&&) = default;
+  OptionSet& operator=(OptionSet&&) = default;
+  ~OptionSet();
 
-  // Each name may be declared once, before scanning; names compare as bytes.
-  std::string* declareString(std::string_view name, std::string_view defaultValue,
-                             std::string_view usage);
-  std::int64_t* declareInteger(std::string_view name, std::int64_t defaultValue,
-                               std::string_view usage);
-  bool* declareBoolean(std::string_view name, bool defaultValue, std::string_view usage);
-  // Binds a string the caller owns, which must outlive scanning; it receives the default now.
-  void bindString(std::string& target, std::string_view name, std::string_view defaultValue,
-                  std::string_view usage);
+  // Declares an option whose value the set owns, starting at `defaultValue`; returns a handle
+  // to it. The kind is named or given: declare<IntegerKind>("n", 1, Usage("count")), or
+  // declare("colour", "red", Usage("paint"), ChoiceKind{...}).
+  template <OptionKind K>
+  typename K::Value* declare(std::string_view name, typename K::Value defaultValue, Usage usage,
+                             K kind = {});
+
+  // Declares an option whose value lives in `variable`, which must outlive every scan and set;
+  // the variable receives `defaultValue` at once.
+  template <OptionKind K>
+  void bind(typename K::Value& variable, std::string_view name, typename K::Value defaultValue,
+            Usage usage, K kind = {});
+
+  // Why `name` cannot be declared (the message declare would write), or nothing if it can.
+  std::optional<std::string> checkName(std::string_view name) const;
 
   // Sets the options met in `args` (the arguments after the program name) in place and stops
   // at the first non-option argument, after "--", at a help request or at the first error.
@@ -55,32 +91,130 @@ class OptionSet {
   // What a completed scan left unconsumed, in order.
   ArgList tail() const { return tail_; }
 
+  // Sets the option `name` from `text` as if "-name=text" had been scanned: the same
+  // conversion and, on failure, the same error outcome and message.
+  ScanOutcome set(std::string_view name, std::string_view text);
+
+  // Whether a scan or set() has set the option; false for a name not declared.
+  bool wasSet(std::string_view name) const;
+
+  // The option called `name`, or nothing.
+  std::optional<OptionInfo> lookup(std::string_view name) const;
+
+  // Calls `visitor` with each option in listing order (byte order of names).
+  template <std::invocable<const OptionInfo&> Visitor>
+  void visit(Visitor&& visitor) const {
+    for (const Option& option : options_)
+      visitor(info(option));
+  }
+
   // "Usage of <program>:" and one entry per option in byte order of names, each written to
   // `sink` as one piece.
   void writeUsage(TextSink& sink, std::string_view programName) const;
 
  private:
-  using Target = std::variant<std::string*, std::int64_t*, bool*>;
+  // Where an option's value lives and how text becomes that value; one per option, made for
+  // its kind by declare or bind.
+  class Slot {
+   public:
+    virtual ~Slot() = default;
+    // Reads `text` into the value: empty on success, else the kind's reason.
+    virtual std::string_view assign(std::string_view text) = 0;
+    virtual std::string valueText() const = 0;
+  };
+
+  template <OptionKind K>
+  class SlotFor;
+
+  // What the set keeps of a kind besides its slot.
+  struct KindTraits {
+    std::string_view name;
+    std::optional<std::string_view> valueWhenAlone;
+    bool quotesDefault;
+    ValueMessage badValueMessage;
+  };
 
   struct Option {
     std::string name;
     std::string usage;
-    std::string defaultText;  // the default as text, taken when declared
-    bool defaultIsZero;       // empty text, 0 or false: the listing then shows no default
-    Target target;
+    std::string defaultText;
+    bool defaultIsZero;  // the listing then shows no default
+    KindTraits kind;
+    std::unique_ptr<Slot> slot;
+    bool wasSet = false;
   };
 
-  void declare(std::string_view name, std::string_view usage, std::string defaultText,
-               bool defaultIsZero, Target target);
+  template <OptionKind K>
+  static constexpr KindTraits traitsOf() {
+    return {K::name, K::valueWhenAlone, K::quotesDefault, K::badValueMessage};
+  }
+
+  void add(std::string_view name, Usage usage, std::string defaultText, bool defaultIsZero,
+           KindTraits kind, std::unique_ptr<Slot> slot);
+  // The first eight bytes of `name` as a big-endian number, zero-padded: ordered as names are.
+  static std::uint64_t keyOf(std::string_view name);
   const Option* find(std::string_view name) const;
+  Option* find(std::string_view name);
+  // Reads `text` into the option and marks it set: empty, or the kind's reason for refusing it.
+  static std::string_view assign(Option& option, std::string_view text);
+  static ScanOutcome refused(const Option& option, std::string_view text, std::string_view failure);
+  static OptionInfo info(const Option& option);
   static std::string usageEntry(const Option& option);
 
-  std::vector<Option> options_;           // kept in byte order of names, for lookup and the listing
-  std::deque<std::string> ownedStrings_;  // a deque never moves what it holds
-  std::deque<std::int64_t> ownedIntegers_;
-  std::deque<bool> ownedBooleans_;
+  std::vector<Option> options_;      // kept in byte order of names, for lookup and the listing
+  std::vector<std::uint64_t> keys_;  // keyOf each name, in the same order
   ArgList tail_;
 };
+
+template <OptionKind K>
+class OptionSet::SlotFor final : public OptionSet::Slot {
+ public:
+  using Value = typename K::Value;
+
+  // A value the slot owns, starting at `initial`.
+  SlotFor(K kind, Value initial) : kind_(std::move(kind)), owned_(std::move(initial)) {
+    target_ = &*owned_;
+  }
+  // The caller's variable.
+  SlotFor(K kind, Value* variable) : kind_(std::move(kind)), target_(variable) {}
+
+  Value* target() const { return target_; }
+
+  std::string_view assign(std::string_view text) override {
+    Parsed<Value> parsed = kind_.parse(text);
+    if (!parsed.ok())
+      return parsed.failure;
+    *target_ = std::move(parsed.value);
+    return {};
+  }
+  std::string valueText() const override { return kind_.format(*target_); }
+
+ private:
+  K kind_;
+  std::optional<Value> owned_;
+  Value* target_;
+};
+
+template <OptionKind K>
+typename K::Value* OptionSet::declare(std::string_view name, typename K::Value defaultValue,
+                                      Usage usage, K kind) {
+  std::string defaultText = kind.format(defaultValue);
+  const bool defaultIsZero = kind.isZero(defaultValue);
+  auto slot = std::make_unique<SlotFor<K>>(std::move(kind), std::move(defaultValue));
+  typename K::Value* handle = slot->target();
+  add(name, usage, std::move(defaultText), defaultIsZero, traitsOf<K>(), std::move(slot));
+  return handle;
+}
+
+template <OptionKind K>
+void OptionSet::bind(typename K::Value& variable, std::string_view name,
+                     typename K::Value defaultValue, Usage usage, K kind) {
+  std::string defaultText = kind.format(defaultValue);
+  const bool defaultIsZero = kind.isZero(defaultValue);
+  auto slot = std::make_unique<SlotFor<K>>(std::move(kind), &variable);
+  add(name, usage, std::move(defaultText), defaultIsZero, traitsOf<K>(), std::move(slot));
+  variable = std::move(defaultValue);
+}
 
 // The process-wide option set that the program declares its options in.
 OptionSet& commandLine();

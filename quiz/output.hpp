@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,9 +20,17 @@ class TextSink {
   virtual void write(std::string_view piece) = 0;
 };
 
-// Writes all of `text` to `fd`, continuing after short writes and interrupted calls. Failures
-// (a closed descriptor, a broken pipe) are ignored: the program's result never depends on them.
+// Writes all of `text` to `fd`, continuing after short writes and interrupted calls. When `fd`
+// is non-blocking and cannot take more bytes yet, waits until it can: the reader is still there
+// and will take them. Failures (a closed descriptor, a broken pipe, a full disk, a write that
+// makes no progress) end the write and are otherwise ignored: the program's result never
+// depends on them.
 void writeAll(int fd, std::string_view text);
+
+// Writes the pieces one after the other, as one write where the descriptor takes them at once,
+// with the same waiting and the same failures as above. Allocates nothing, so it serves where
+// memory has run out.
+void writeAll(int fd, std::span<const std::string_view> pieces);
 
 // A sink that writes each piece straight to a file descriptor.
 class FdSink final : public TextSink {

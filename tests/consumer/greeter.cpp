@@ -10,9 +10,10 @@
 
 int greet(int argc, const char* const* argv) {
   quiz::OptionSet options;
-  std::string* name = options.declareString("name", "world", "who to greet");
-  std::int64_t* times = options.declareInteger("times", 1, "how often");
-  bool* loud = options.declareBoolean("loud", false, "shout");
+  std::string* name =
+      options.declare<quiz::StringKind>("name", "world", quiz::Usage("who to greet"));
+  std::int64_t* times = options.declare<quiz::IntegerKind>("times", 1, quiz::Usage("how often"));
+  bool* loud = options.declare<quiz::BooleanKind>("loud", false, quiz::Usage("shout"));
 
   const quiz::ScanOutcome outcome = options.scan(quiz::argumentsAfterProgramName(argc, argv));
   quiz::FdSink out(STDOUT_FILENO);

@@ -201,10 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                      quizReport({.tail = {everyByte(), everyByte()}})}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// A standard stream the program cannot write to changes nothing about how it ends: the status
-// is that of a healthy run, and no signal ends it (a broken pipe included, with SIGPIPE at its
-// default in the child).
-struct DeadStreamCase {
+// One run with the standard streams set up as given, and what each must show.
+struct StreamCase {
   const char* label;
   std::vector<std::string> argv;
   Stream out;
@@ -214,18 +212,24 @@ struct DeadStreamCase {
   int exitStatus;
 };
 
-void PrintTo(const DeadStreamCase& c, std::ostream* os) {
+void PrintTo(const StreamCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class DeadStreamTest : public ::testing::TestWithParam<DeadStreamCase> {};
-
-TEST_P(DeadStreamTest, ExitsAsOnAHealthyRun) {
-  const DeadStreamCase& c = GetParam();
+void expectStreamCase(const StreamCase& c) {
   RunOptions options;
   options.out = c.out;
   options.err = c.err;
   expectRun(runQuiz(c.argv, options), c.expectedOut, c.expectedErr, c.exitStatus);
+}
+
+// A standard stream the program cannot write to changes nothing about how it ends: the status
+// is that of a healthy run, and no signal ends it (a broken pipe included, with SIGPIPE at its
+// default in the child).
+class DeadStreamTest : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(DeadStreamTest, ExitsAsOnAHealthyRun) {
+  expectStreamCase(GetParam());
 }
 
 const std::vector<std::string> kReportArgs = {"quiz", "-word=w", "x"};
@@ -237,27 +241,154 @@ const std::string kError = "invalid value \"x\" for flag -numb: parse error\n" +
 INSTANTIATE_TEST_SUITE_P(
     HostileInputsTest, DeadStreamTest,
     ::testing::Values(
-        DeadStreamCase{"ReportStdoutClosed", kReportArgs, Stream::closed, Stream::captured, "", "",
-                       0},
-        DeadStreamCase{"ReportStdoutBrokenPipe", kReportArgs, Stream::brokenPipe, Stream::captured,
-                       "", "", 0},
-        DeadStreamCase{"ReportStderrClosed", kReportArgs, Stream::captured, Stream::closed, kReport,
-                       "", 0},
-        DeadStreamCase{"ReportBothClosed", kReportArgs, Stream::closed, Stream::closed, "", "", 0},
-        DeadStreamCase{"HelpStdoutClosed", kHelpArgs, Stream::closed, Stream::captured, "",
-                       quizUsage("quiz"), 0},
-        DeadStreamCase{"HelpStderrClosed", kHelpArgs, Stream::captured, Stream::closed, "", "", 0},
-        DeadStreamCase{"HelpStderrBrokenPipe", kHelpArgs, Stream::captured, Stream::brokenPipe, "",
-                       "", 0},
-        DeadStreamCase{"ErrorStdoutClosed", kErrorArgs, Stream::closed, Stream::captured, "",
-                       kError, 2},
-        DeadStreamCase{"ErrorStdoutBrokenPipe", kErrorArgs, Stream::brokenPipe, Stream::captured,
-                       "", kError, 2},
-        DeadStreamCase{"ErrorStderrClosed", kErrorArgs, Stream::captured, Stream::closed, "", "",
-                       2},
-        DeadStreamCase{"ErrorStderrBrokenPipe", kErrorArgs, Stream::captured, Stream::brokenPipe,
-                       "", "", 2},
-        DeadStreamCase{"ErrorBothClosed", kErrorArgs, Stream::closed, Stream::closed, "", "", 2}),
+        StreamCase{"ReportStdoutClosed", kReportArgs, Stream::closed, Stream::captured, "", "", 0},
+        StreamCase{"ReportStdoutBrokenPipe", kReportArgs, Stream::brokenPipe, Stream::captured, "",
+                   "", 0},
+        StreamCase{"ReportStderrClosed", kReportArgs, Stream::captured, Stream::closed, kReport, "",
+                   0},
+        StreamCase{"ReportBothClosed", kReportArgs, Stream::closed, Stream::closed, "", "", 0},
+        StreamCase{"HelpStdoutClosed", kHelpArgs, Stream::closed, Stream::captured, "",
+                   quizUsage("quiz"), 0},
+        StreamCase{"HelpStderrClosed", kHelpArgs, Stream::captured, Stream::closed, "", "", 0},
+        StreamCase{"HelpStderrBrokenPipe", kHelpArgs, Stream::captured, Stream::brokenPipe, "", "",
+                   0},
+        StreamCase{"ErrorStdoutClosed", kErrorArgs, Stream::closed, Stream::captured, "", kError,
+                   2},
+        StreamCase{"ErrorStdoutBrokenPipe", kErrorArgs, Stream::brokenPipe, Stream::captured, "",
+                   kError, 2},
+        StreamCase{"ErrorStderrClosed", kErrorArgs, Stream::captured, Stream::closed, "", "", 2},
+        StreamCase{"ErrorStderrBrokenPipe", kErrorArgs, Stream::captured, Stream::brokenPipe, "",
+                   "", 2},
+        StreamCase{"ErrorBothClosed", kErrorArgs, Stream::closed, Stream::closed, "", "", 2}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A non-blocking stream whose reader is slow: the pipe is full when the program starts and is
+// read only a while later, so writes fail with EAGAIN at first. The reader is there all along
+// and gets every byte, however much more than a pipe holds.
+class SlowReaderTest : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(SlowReaderTest, GetsEveryByte) {
+  expectStreamCase(GetParam());
+}
+
+// Values well beyond the 64 KiB a pipe holds by default.
+const std::pair<std::string, std::string> kLongValue = mixedValue(120'000);
+const std::string kLongWordReport = quizReport({.word = kLongValue.first});
+const std::string kLongValueError =
+    "invalid value \"" + kLongValue.second + "\" for flag -numb: parse error\n" + quizUsage("quiz");
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileInputsTest, SlowReaderTest,
+    ::testing::Values(StreamCase{"Report", kReportArgs, Stream::fullNonBlockingPipe,
+                                 Stream::captured, kReport, "", 0},
+                      StreamCase{"Help", kHelpArgs, Stream::captured, Stream::fullNonBlockingPipe,
+                                 "", quizUsage("quiz"), 0},
+                      StreamCase{"Error", kErrorArgs, Stream::captured, Stream::fullNonBlockingPipe,
+                                 "", kError, 2},
+                      StreamCase{"BothStreamsReport", kReportArgs, Stream::fullNonBlockingPipe,
+                                 Stream::fullNonBlockingPipe, kReport, "", 0},
+                      StreamCase{"ReportLongerThanThePipe",
+                                 {"quiz", "-word", kLongValue.first},
+                                 Stream::fullNonBlockingPipe,
+                                 Stream::captured,
+                                 kLongWordReport,
+                                 "",
+                                 0},
+                      StreamCase{"ErrorLongerThanThePipe",
+                                 {"quiz", "-numb", kLongValue.first},
+                                 Stream::captured,
+                                 Stream::fullNonBlockingPipe,
+                                 "",
+                                 kLongValueError,
+                                 2}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// An address-space limit cannot work where AddressSanitizer reserves terabytes of shadow memory
+// at start-up: the program would never get as far as running out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+constexpr rlim_t kPage = 4096;
+
+// The smallest address-space limit, to the page, under which the program gets through a help
+// request with `argv` (which must ask for help): loaded, its arguments on the stack, its listing
+// formed and written. That depends on how the program was linked and on the C library, so it is
+// measured rather than assumed.
+rlim_t smallestLimitForHelp(const std::vector<std::string>& argv) {
+  const auto helpWorks = [&](rlim_t limit) {
+    RunOptions options;
+    options.addressSpaceLimit = limit;
+    const RunResult result = runQuiz(argv, options);
+    return result.signal == 0 && result.exitStatus == 0 && result.out.empty() &&
+           result.err == quizUsage(argv[0]);
+  };
+  rlim_t failing = 0;
+  rlim_t working = 256 * 1024 * 1024;
+  if (!helpWorks(working))
+    return 0;
+  while (working - failing > kPage) {
+    const rlim_t middle = (failing + (working - failing) / 2) / kPage * kPage;
+    if (helpWorks(middle)) {
+      working = middle;
+    } else {
+      failing = middle;
+    }
+  }
+  return working;
+}
+
+struct OutOfMemoryCase {
+  const char* label;
+  std::string programName;
+  Stream err;
+};
+
+void PrintTo(const OutOfMemoryCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+// Memory that runs out while the report is formed: the lines already written stay, one line on
+// standard error says what happened, and the status is 1; no abort, no core dump.
+class OutOfMemoryTest : public ::testing::TestWithParam<OutOfMemoryCase> {};
+
+TEST_P(OutOfMemoryTest, EndsWithOneLineAndStatusOne) {
+  if (kUnderAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than any useful limit";
+  const OutOfMemoryCase& c = GetParam();
+  // Fourteen of the longest arguments go to the tail. Its line alone needs more than 1.8 MB of
+  // memory, in a buffer that doubles as it grows; everything before it needs far less than a
+  // help request (whose listing header is formed in memory). With 1 MiB more than a help request
+  // needs, the program runs out of memory exactly while forming the tail line.
+  std::vector<std::string> argv = {c.programName, "-h"};
+  argv.insert(argv.end(), 14, std::string(kLongestArgument, 'a'));
+  const rlim_t helpLimit = smallestLimitForHelp(argv);
+  ASSERT_GT(helpLimit, 0u) << "a help request fails even with 256 MiB of address space";
+  argv.erase(argv.begin() + 1);
+
+  RunOptions options;
+  options.err = c.err;
+  options.addressSpaceLimit = helpLimit + 1024 * 1024;
+  expectRun(runQuiz(argv, options), "word: foo\nnumb: 42\nfork: false\nsvar: bar\n",
+            c.programName + ": out of memory\n", 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileInputsTest, OutOfMemoryTest,
+    ::testing::Values(
+        OutOfMemoryCase{"ProgramName", "./quiz limited", Stream::captured},
+        // The line is longer than a pipe holds, and the pipe is full and non-blocking: it is
+        // still written whole, although nothing can be allocated any more.
+        OutOfMemoryCase{"LongestProgramNameThroughAFullPipe", std::string(kLongestArgument, 'q'),
+                        Stream::fullNonBlockingPipe}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -209,11 +209,11 @@ TEST_F(QuizOptions, CompletedScanReportsNothing) {
 
 TEST(OptionSet, UsageOrderIgnoresDeclarationOrderAndCase) {
   OptionSet options;
-  options.declareBoolean("zeta", true, "z");
-  options.declareInteger("Beta", 0, "b");
-  options.declareString("alpha", "", "a");
-  options.declareInteger("_under", -7, "u");
-  options.declareString("\xc3\xa9t\xc3\xa9", "tab\there", "\xc3\xa9");
+  options.declare<quiz::BooleanKind>("zeta", true, quiz::Usage("z"));
+  options.declare<quiz::IntegerKind>("Beta", 0, quiz::Usage("b"));
+  options.declare<quiz::StringKind>("alpha", "", quiz::Usage("a"));
+  options.declare<quiz::IntegerKind>("_under", -7, quiz::Usage("u"));
+  options.declare<quiz::StringKind>("\xc3\xa9t\xc3\xa9", "tab\there", quiz::Usage("\xc3\xa9"));
   StringSink sink;
   options.writeUsage(sink, "/abs/path/prog");
   // Zero defaults (0, empty text, false) show nothing; others show their text form, and only
@@ -230,7 +230,7 @@ TEST(OptionSet, UsageOrderIgnoresDeclarationOrderAndCase) {
 TEST(OptionSet, BindingReplacesTheVariableAtOnce) {
   OptionSet options;
   std::string target = "before";
-  options.bindString(target, "s", "after", "u");
+  options.bind<quiz::StringKind>(target, "s", "after", quiz::Usage("u"));
   EXPECT_EQ(target, "after");
   Argv argv{"-s", "scanned"};
   ASSERT_TRUE(options.scan(argv.list()).completed());
@@ -243,7 +243,7 @@ TEST(OptionSet, HandlesStayValidAsMoreOptionsAreDeclared) {
   for (int i = 0; i < 1000; ++i) {
     std::string name = "n";
     name += std::to_string(i);
-    handles.push_back(options.declareInteger(name, i, "u"));
+    handles.push_back(options.declare<quiz::IntegerKind>(name, i, quiz::Usage("u")));
   }
   Argv argv{"-n0=5", "-n999", "7"};
   ASSERT_TRUE(options.scan(argv.list()).completed());
@@ -254,7 +254,7 @@ TEST(OptionSet, HandlesStayValidAsMoreOptionsAreDeclared) {
 
 TEST(OptionSet, DeclaredHelpIsAnOrdinaryOption) {
   OptionSet options;
-  bool* help = options.declareBoolean("help", false, "show help");
+  bool* help = options.declare<quiz::BooleanKind>("help", false, quiz::Usage("show help"));
   Argv argv{"-help"};
   EXPECT_TRUE(options.scan(argv.list()).completed());
   EXPECT_TRUE(*help);

@@ -12,12 +12,12 @@ namespace testsupport {
 // A fresh option set declaring the four options as quiz/main.cpp does, with handles to them.
 struct QuizTable {
   quiz::OptionSet options;
-  std::string* word = options.declareString("word", "foo", "a string");
-  std::int64_t* numb = options.declareInteger("numb", 42, "an int");
-  bool* fork = options.declareBoolean("fork", false, "a bool");
+  std::string* word = options.declare<quiz::StringKind>("word", "foo", quiz::Usage("a string"));
+  std::int64_t* numb = options.declare<quiz::IntegerKind>("numb", 42, quiz::Usage("an int"));
+  bool* fork = options.declare<quiz::BooleanKind>("fork", false, quiz::Usage("a bool"));
   std::string svar = "unset";
 
-  QuizTable() { options.bindString(svar, "svar", "bar", "a string var"); }
+  QuizTable() { options.bind<quiz::StringKind>(svar, "svar", "bar", quiz::Usage("a string var")); }
 };
 
 }  // namespace testsupport

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace testsupport {
 namespace {
@@ -20,19 +23,44 @@ namespace {
   throw std::runtime_error(what);
 }
 
+// A failed call, with what errno says about it.
+[[noreturn]] void failWithErrno(const std::string& what, int error) {
+  fail(what + ": " + std::generic_category().message(error));
+}
+
 // The parent's side of one redirected stream.
 struct Channel {
   Stream mode = Stream::captured;
-  int readFd = -1;   // captured: the parent reads here
-  int childFd = -1;  // what the child gets as its descriptor, or -1 to close it
+  int target = -1;         // the child's descriptor: STDOUT_FILENO or STDERR_FILENO
+  int readFd = -1;         // captured: the parent reads here
+  int childFd = -1;        // what the child gets as `target`, or -1 to close it
+  std::size_t filler = 0;  // bytes the parent put in the pipe before the child started
   std::string filePath;
   std::string text;
 };
 
-void prepare(Channel& channel, int target, posix_spawn_file_actions_t& actions) {
+// Writes into the non-blocking `fd` until the pipe behind it is full, and gives the byte count.
+std::size_t fillPipe(int fd) {
+  const std::string chunk(65536, '#');
+  std::size_t filled = 0;
+  for (;;) {
+    // Partial writes fill whatever room is left, down to the last byte.
+    const ssize_t written = write(fd, chunk.data(), chunk.size());
+    if (written > 0) {
+      filled += static_cast<std::size_t>(written);
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      return filled;
+    } else if (errno != EINTR) {
+      failWithErrno("filling a pipe", errno);
+    }
+  }
+}
+
+void prepare(Channel& channel) {
   switch (channel.mode) {
     case Stream::captured:
-    case Stream::brokenPipe: {
+    case Stream::brokenPipe:
+    case Stream::fullNonBlockingPipe: {
       int fds[2];
       if (pipe2(fds, O_CLOEXEC) != 0)
         fail("pipe2");
@@ -42,7 +70,13 @@ void prepare(Channel& channel, int target, posix_spawn_file_actions_t& actions) 
       } else {
         channel.readFd = fds[0];
       }
-      posix_spawn_file_actions_adddup2(&actions, channel.childFd, target);
+      if (channel.mode == Stream::fullNonBlockingPipe) {
+        // The flag belongs to the write end's open file description, which the child shares;
+        // the parent's read end stays blocking.
+        if (fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK) != 0)
+          fail("fcntl O_NONBLOCK");
+        channel.filler = fillPipe(fds[1]);
+      }
       break;
     }
     case Stream::file: {
@@ -52,13 +86,85 @@ void prepare(Channel& channel, int target, posix_spawn_file_actions_t& actions) 
         fail("mkostemp");
       channel.filePath = name;
       channel.childFd = fd;
-      posix_spawn_file_actions_adddup2(&actions, fd, target);
       break;
     }
     case Stream::closed:
-      posix_spawn_file_actions_addclose(&actions, target);
       break;
   }
+}
+
+void addFileAction(const Channel& channel, posix_spawn_file_actions_t& actions) {
+  if (channel.childFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, channel.childFd, channel.target);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, channel.target);
+  }
+}
+
+// In a forked child, what posix_spawn cannot do (a resource limit) along with what its file
+// actions and attributes would do, then the program; only async-signal-safe calls. A failure
+// before the program runs goes back through `errorFd` as an errno value; a successful execve
+// closes `errorFd`.
+[[noreturn]] void becomeChild(const std::string& path, char* const* args, char* const* environment,
+                              std::array<const Channel*, 2> channels,
+                              const std::string& workingDirectory, rlim_t addressSpaceLimit,
+                              int errorFd) {
+  struct sigaction defaultAction = {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &defaultAction, nullptr);
+  bool ready = true;
+  for (const Channel* channel : channels) {
+    if (channel->childFd >= 0) {
+      ready = ready && dup2(channel->childFd, channel->target) >= 0;
+    } else {
+      close(channel->target);
+    }
+  }
+  ready = ready && (workingDirectory.empty() || chdir(workingDirectory.c_str()) == 0);
+  const rlimit limit = {addressSpaceLimit, addressSpaceLimit};
+  ready = ready && setrlimit(RLIMIT_AS, &limit) == 0;
+  // Starved of address space on purpose, the child may be killed before the program runs; it
+  // leaves no core file behind.
+  const rlimit noCore = {0, 0};
+  ready = ready && setrlimit(RLIMIT_CORE, &noCore) == 0;
+  if (ready)
+    execve(path.c_str(), args, environment);
+  const int error = errno;
+  while (write(errorFd, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  _exit(127);
+}
+
+pid_t forkWithLimit(const std::string& path, char* const* args, char* const* environment,
+                    std::array<const Channel*, 2> channels, const std::string& workingDirectory,
+                    rlim_t addressSpaceLimit) {
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0)
+    fail("pipe2");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(errorPipe[0]);
+    becomeChild(path, args, environment, channels, workingDirectory, addressSpaceLimit,
+                errorPipe[1]);
+  }
+  if (pid < 0) {
+    const int error = errno;
+    close(errorPipe[0]);
+    close(errorPipe[1]);
+    failWithErrno("fork", error);
+  }
+  close(errorPipe[1]);
+  int childError = 0;
+  ssize_t got = 0;
+  while ((got = read(errorPipe[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+  }
+  close(errorPipe[0]);
+  if (got > 0) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    failWithErrno("starting " + path + " under an address-space limit", childError);
+  }
+  return pid;
 }
 
 void drain(std::array<Channel*, 2> channels) {
@@ -128,24 +234,12 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
 
   Channel out;
   out.mode = options.out;
+  out.target = STDOUT_FILENO;
   Channel err;
   err.mode = options.err;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  prepare(out, STDOUT_FILENO, actions);
-  prepare(err, STDERR_FILENO, actions);
-  if (!options.workingDirectory.empty()) {
-    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
-  }
-
-  // The child starts with default signal dispositions, SIGPIPE included.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  err.target = STDERR_FILENO;
+  prepare(out);
+  prepare(err);
 
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -160,20 +254,45 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
   environment.push_back(nullptr);
 
   pid_t pid = 0;
-  int spawned =
-      posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environment.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  if (options.addressSpaceLimit) {
+    pid = forkWithLimit(path, args.data(), environment.data(), {&out, &err},
+                        options.workingDirectory, *options.addressSpaceLimit);
+  } else {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    addFileAction(out, actions);
+    addFileAction(err, actions);
+    if (!options.workingDirectory.empty()) {
+      posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+    }
+    // The child starts with default signal dispositions, SIGPIPE included.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int spawned =
+        posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
+      fail("posix_spawn " + path);
+  }
   for (Channel* channel : {&out, &err}) {
     if (channel->childFd >= 0)
       close(channel->childFd);
   }
-  if (spawned != 0)
-    fail("posix_spawn " + path);
 
+  // A full pipe stays full for a while, so that the child's writes find it full.
+  if (out.filler > 0 || err.filler > 0)
+    std::this_thread::sleep_for(options.drainDelay);
   drain({&out, &err});
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR)
+      failWithErrno("waitpid", errno);
   }
 
   RunResult result;
@@ -182,6 +301,9 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
       channel->text = readFile(channel->filePath);
       unlink(channel->filePath.c_str());
     }
+    if (channel->text.size() < channel->filler)
+      fail("a full pipe gave back less than it was filled with");
+    channel->text.erase(0, channel->filler);
   }
   result.out = std::move(out.text);
   result.err = std::move(err.text);

@@ -1,6 +1,10 @@
 // Runs a built program as a child process and captures what it writes, for end-to-end tests.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,10 @@ enum class Stream {
   file,        // a temporary regular file, read back after the child ends
   closed,      // the descriptor is closed in the child
   brokenPipe,  // a pipe whose read end is already closed, so writes fail with EPIPE
+  // A pipe that is already full when the child starts, with O_NONBLOCK set on the child's end
+  // (so its writes fail with EAGAIN until there is room). The parent starts reading only after
+  // RunOptions::drainDelay, then reads to the end; what it filled the pipe with is dropped.
+  fullNonBlockingPipe,
 };
 
 struct RunOptions {
@@ -21,6 +29,11 @@ struct RunOptions {
   // NAME=value entries; the child gets only these, plus the test's own ASAN_OPTIONS,
   // UBSAN_OPTIONS and LSAN_OPTIONS where they are set and not given here.
   std::vector<std::string> environment;
+  // How long a fullNonBlockingPipe stays full after the child has started.
+  std::chrono::milliseconds drainDelay{150};
+  // The child's address-space limit (RLIMIT_AS, soft and hard), set before it executes the
+  // program; none when empty.
+  std::optional<rlim_t> addressSpaceLimit;
 };
 
 struct RunResult {

@@ -1,0 +1,14 @@
+# cmake -DPROGRAM=<path> -DARGUMENTS=<list> -DEXPECTED=<file> -P check_example.cmake
+# Runs the program and compares "status", "stdout" and "stderr" with the expected file, which
+# holds them in this form:
+#   status: <n>
+#   --- stdout
+#   <bytes>--- stderr
+#   <bytes>
+execute_process(COMMAND ${PROGRAM} ${ARGUMENTS}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(actual "status: ${status}\n--- stdout\n${out}--- stderr\n${err}")
+file(READ ${EXPECTED} expected)
+if(NOT actual STREQUAL expected)
+  message(FATAL_ERROR "${PROGRAM} ${ARGUMENTS}\n=== expected:\n${expected}\n=== actual:\n${actual}")
+endif()

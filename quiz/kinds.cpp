@@ -1,0 +1,25 @@
+#include "quiz/kinds.hpp"
+
+#include "quiz/convert.hpp"
+
+namespace quiz {
+
+Parsed<std::int64_t> IntegerKind::parse(std::string_view text) const {
+  const Converted<std::int64_t> number = parseInteger(text);
+  if (!number.ok())
+    return Parsed<std::int64_t>::failed(reasonText(*number.failure));
+  return {number.value, {}};
+}
+
+std::string IntegerKind::format(std::int64_t value) const {
+  return formatInteger(value);
+}
+
+Parsed<bool> BooleanKind::parse(std::string_view text) const {
+  const Converted<bool> truth = parseBoolean(text);
+  if (!truth.ok())
+    return Parsed<bool>::failed(reasonText(*truth.failure));
+  return {truth.value, {}};
+}
+
+}  // namespace quiz

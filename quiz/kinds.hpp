@@ -1,0 +1,111 @@
+// Value kinds: what an option's value is, how it is read from text and shown as text, and how
+// the usage listing and the diagnostics present it. Every option has a kind; the built-in
+// kinds below and a program's own kinds go through the same interface, `OptionKind`.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quiz {
+
+// The result of reading a value from text: the value, or why it could not be read.
+template <typename T>
+struct Parsed {
+  T value{};
+  // Empty when the text was read; otherwise the reason shown to the user, such as
+  // "parse error". It must outlive the scan, so it is usually a string literal.
+  std::string_view failure;
+
+  bool ok() const { return failure.empty(); }
+  static Parsed failed(std::string_view reason) { return {T{}, reason}; }
+};
+
+// Which message reports a value that a kind could not read.
+enum class ValueMessage {
+  general,  // invalid value "<value>" for flag -<name>: <reason>
+  boolean,  // invalid boolean value "<value>" for -<name>: <reason>
+};
+
+// What a kind must provide. A kind is a small copyable type; an option keeps its own copy, so a
+// kind may carry settings (the words a choice accepts, a unit).
+//
+//   using Value                         the type of the option's value
+//   name                                the kind's word: "int", "string"; shown in the listing
+//                                       after the option's name unless the kind stands alone
+//   valueWhenAlone                      std::nullopt: the option takes a value, from "=value" or
+//                                       the next argument; otherwise the text it stands for
+//                                       when given alone (a boolean: "true")
+//   quotesDefault                       the listing shows the default quoted ("foo") or plain
+//   badValueMessage                     the template of the message for a value not read
+//   parse(text) -> Parsed<Value>        reads a value
+//   format(value) -> std::string        the value's text form, used for defaults and lookups
+//   isZero(value) -> bool               whether the value is its kind's zero (empty, 0, false),
+//                                       in which case the listing shows no default
+template <typename K>
+concept OptionKind = std::copy_constructible<K> && std::movable<typename K::Value> &&
+    requires(const K& kind, std::string_view text, const typename K::Value& value) {
+  { K::name } -> std::convertible_to<std::string_view>;
+  { K::valueWhenAlone } -> std::convertible_to<std::optional<std::string_view>>;
+  { K::quotesDefault } -> std::convertible_to<bool>;
+  { K::badValueMessage } -> std::convertible_to<ValueMessage>;
+  { kind.parse(text) } -> std::same_as<Parsed<typename K::Value>>;
+  { kind.format(value) } -> std::same_as<std::string>;
+  { kind.isZero(value) } -> std::same_as<bool>;
+};
+
+// The usual choices, for a program's own kinds to inherit: the option takes a value, its
+// default is listed plain, and a bad value gets the general message.
+struct KindDefaults {
+  static constexpr std::optional<std::string_view> valueWhenAlone = std::nullopt;
+  static constexpr bool quotesDefault = false;
+  static constexpr ValueMessage badValueMessage = ValueMessage::general;
+};
+
+// Text, taken as it is.
+struct StringKind {
+  using Value = std::string;
+  static constexpr std::string_view name = "string";
+  static constexpr std::optional<std::string_view> valueWhenAlone = std::nullopt;
+  static constexpr bool quotesDefault = true;
+  static constexpr ValueMessage badValueMessage = ValueMessage::general;
+
+  Parsed<std::string> parse(std::string_view text) const { return {std::string(text), {}}; }
+  std::string format(const std::string& value) const { return value; }
+  bool isZero(const std::string& value) const { return value.empty(); }
+};
+
+// A signed 64-bit integer, read by parseInteger (quiz/convert.hpp) and shown in decimal.
+struct IntegerKind {
+  using Value = std::int64_t;
+  static constexpr std::string_view name = "int";
+  static constexpr std::optional<std::string_view> valueWhenAlone = std::nullopt;
+  static constexpr bool quotesDefault = false;
+  static constexpr ValueMessage badValueMessage = ValueMessage::general;
+
+  Parsed<std::int64_t> parse(std::string_view text) const;
+  std::string format(std::int64_t value) const;
+  bool isZero(std::int64_t value) const { return value == 0; }
+};
+
+// A truth value: given alone it means true; with "=value" it takes exactly
+// 1 t T TRUE true True or 0 f F FALSE false False.
+struct BooleanKind {
+  using Value = bool;
+  static constexpr std::string_view name = "bool";
+  static constexpr std::optional<std::string_view> valueWhenAlone = "true";
+  static constexpr bool quotesDefault = false;
+  static constexpr ValueMessage badValueMessage = ValueMessage::boolean;
+
+  Parsed<bool> parse(std::string_view text) const;
+  std::string format(bool value) const { return value ? "true" : "false"; }
+  bool isZero(bool value) const { return !value; }
+};
+
+static_assert(OptionKind<StringKind>);
+static_assert(OptionKind<IntegerKind>);
+static_assert(OptionKind<BooleanKind>);
+
+}  // namespace quiz

@@ -1,0 +1,194 @@
+// Declarations the option set refuses, and what a program can ask of it after a scan: which
+// options were set, one option by name, setting one by name, and every option in turn.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/options.hpp"
+#include "quiz/output.hpp"
+
+namespace quiz {
+namespace {
+
+struct RefusedName {
+  std::string name;
+  std::string message;
+};
+
+class RefusedDeclaration : public testing::TestWithParam<RefusedName> {
+ protected:
+  RefusedDeclaration() { options.declare<StringKind>("word", "foo", Usage("a string")); }
+  OptionSet options;
+};
+
+TEST_P(RefusedDeclaration, IsNamedByCheckName) {
+  EXPECT_EQ(options.checkName(GetParam().name), GetParam().message);
+}
+
+// Refused in every build type, by each way of declaring, before the listing could show it.
+TEST_P(RefusedDeclaration, StopsTheProgramWithTheMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string& name = GetParam().name;
+  const auto says = testing::HasSubstr("quiz options: " + GetParam().message + "\n");
+  EXPECT_DEATH(options.declare<IntegerKind>(name, 1, Usage("n")), says);
+  EXPECT_DEATH(options.declare<BooleanKind>(name, false, Usage("b")), says);
+  std::string variable;
+  EXPECT_DEATH(options.bind<StringKind>(variable, name, "x", Usage("s")), says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedDeclaration,
+    testing::Values(
+        RefusedName{"", "an option needs a name"},
+        RefusedName{"-word", "option \"-word\" begins with \"-\"; declare the name without dashes"},
+        RefusedName{"--x", "option \"--x\" begins with \"-\"; declare the name without dashes"},
+        RefusedName{"a=b", "option \"a=b\" contains \"=\", which ends a name on the command line"},
+        RefusedName{std::string("a\0b", 3),
+                    "option \"a\\x00b\" contains a NUL byte, which no argument can hold"},
+        RefusedName{"word", "option \"word\" is declared twice"}));
+
+TEST(AcceptedDeclaration, NamesThatCanBeTypedAreAccepted) {
+  OptionSet options;
+  for (std::string_view name : {"x", "h", "help", "Word", "a-b", "a.b", "\xc3\xa9t\xc3\xa9", "1"})
+    EXPECT_EQ(options.checkName(name), std::nullopt) << name;
+}
+
+// Declaring "h" makes -h an ordinary option; -help still asks for help.
+TEST(AcceptedDeclaration, DeclaredHIsAnOrdinaryOption) {
+  OptionSet options;
+  std::int64_t* h = options.declare<IntegerKind>("h", 0, Usage("height"));
+  const char* const shortForm[] = {"-h", "7"};
+  ASSERT_TRUE(options.scan(shortForm).completed());
+  EXPECT_EQ(*h, 7);
+  const char* const longForm[] = {"--help"};
+  EXPECT_EQ(options.scan(longForm).kind, ScanOutcome::Kind::helpRequested);
+}
+
+// Names that share their first bytes, are prefixes of one another or are longer than eight bytes
+// must each find exactly themselves.
+TEST(Lookup, FindsEachNameAmongNeighbours) {
+  const std::vector<std::string> names = {"a",        "ab",        "abcdefg",   "abcdefgh",
+                                          "abcdefgi", "abcdefghi", "abcdefghj", "abcdefghij",
+                                          "b",        "\xff",      "\xff\xff"};
+  OptionSet options;
+  std::vector<std::int64_t*> handles;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    handles.push_back(options.declare<IntegerKind>(names[i], 0, Usage("u")));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string arg = "-" + names[i] + "=" + std::to_string(i + 1);
+    const char* const args[] = {arg.c_str()};
+    ASSERT_TRUE(options.scan(args).completed()) << names[i];
+    EXPECT_EQ(*handles[i], static_cast<std::int64_t>(i + 1)) << names[i];
+    EXPECT_EQ(options.lookup(names[i])->name, names[i]);
+  }
+  for (std::string_view missing : {"", "abc", "abcdefghk", "abcdefghijk", "ba", "\xfe"})
+    EXPECT_FALSE(options.lookup(missing).has_value()) << missing;
+  EXPECT_FALSE(options.lookup(std::string_view("a\0", 2)).has_value());
+  EXPECT_FALSE(options.lookup(std::string_view("abcdefgh\0", 9)).has_value());
+}
+
+// The program's own four options, for asking questions of after a scan.
+class AfterScan : public testing::Test {
+ protected:
+  AfterScan() { options.bind<StringKind>(svar, "svar", "bar", Usage("a string var")); }
+
+  OptionSet options;
+  std::string* word = options.declare<StringKind>("word", "foo", Usage("a string"));
+  std::int64_t* numb = options.declare<IntegerKind>("numb", 42, Usage("an int"));
+  bool* fork = options.declare<BooleanKind>("fork", false, Usage("a bool"));
+  std::string svar;
+};
+
+TEST_F(AfterScan, WasSetTellsWhichOptionsTheScanSet) {
+  // Setting an option to its default still counts as setting it; a failed value does not.
+  const char* const args[] = {"-numb=42", "--fork=false", "-word", "x", "-numb=bad"};
+  EXPECT_EQ(options.scan(args).kind, ScanOutcome::Kind::error);
+  EXPECT_TRUE(options.wasSet("numb"));
+  EXPECT_TRUE(options.wasSet("fork"));
+  EXPECT_TRUE(options.wasSet("word"));
+  EXPECT_FALSE(options.wasSet("svar"));
+  EXPECT_FALSE(options.wasSet("nope"));
+  EXPECT_FALSE(options.wasSet("h"));
+}
+
+TEST_F(AfterScan, LookupGivesKindDefaultUsageAndCurrentValue) {
+  const char* const args[] = {"-numb=0x10", "-word=a\tb"};
+  ASSERT_TRUE(options.scan(args).completed());
+
+  const std::optional<OptionInfo> numbInfo = options.lookup("numb");
+  ASSERT_TRUE(numbInfo.has_value());
+  EXPECT_EQ(numbInfo->name, "numb");
+  EXPECT_EQ(numbInfo->kind, "int");
+  EXPECT_EQ(numbInfo->usage, "an int");
+  EXPECT_EQ(numbInfo->defaultText, "42");
+  EXPECT_EQ(numbInfo->value, "16");
+  EXPECT_TRUE(numbInfo->wasSet);
+
+  const std::optional<OptionInfo> forkInfo = options.lookup("fork");
+  ASSERT_TRUE(forkInfo.has_value());
+  EXPECT_EQ(forkInfo->kind, "bool");
+  EXPECT_EQ(forkInfo->defaultText, "false");
+  EXPECT_EQ(forkInfo->value, "false");
+  EXPECT_FALSE(forkInfo->wasSet);
+
+  EXPECT_EQ(options.lookup("word")->value, "a\tb");  // the value's text, not its quoted form
+  EXPECT_EQ(options.lookup("svar")->defaultText, "bar");
+  EXPECT_FALSE(options.lookup("Word").has_value());
+  EXPECT_FALSE(options.lookup("").has_value());
+}
+
+TEST_F(AfterScan, SetByNameConvertsAndMarksTheOption) {
+  EXPECT_TRUE(options.set("numb", "-0b101").completed());
+  EXPECT_EQ(*numb, -5);
+  EXPECT_TRUE(options.set("fork", "T").completed());
+  EXPECT_TRUE(*fork);
+  EXPECT_TRUE(options.set("svar", "").completed());
+  EXPECT_EQ(svar, "");
+  EXPECT_TRUE(options.wasSet("numb"));
+  EXPECT_TRUE(options.wasSet("svar"));
+  EXPECT_FALSE(options.wasSet("word"));
+}
+
+// set(name, text) fails exactly as scanning "-name=text" does, and leaves the value alone.
+TEST_F(AfterScan, SetByNameFailsAsScanningDoes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"numb", "abc"}, {"numb", "99999999999999999999"},
+      {"numb", ""},    {"fork", "yes"},
+      {"fork", ""},    {"nope", "1"},
+      {"Fork", "1"}};
+  for (const auto& [name, text] : cases) {
+    const std::string arg = "-" + name + "=" + text;
+    const char* const args[] = {arg.c_str()};
+    OptionSet reference;
+    reference.declare<IntegerKind>("numb", 42, Usage("an int"));
+    reference.declare<BooleanKind>("fork", false, Usage("a bool"));
+    const ScanOutcome scanned = reference.scan(args);
+
+    const ScanOutcome set = options.set(name, text);
+    EXPECT_EQ(set.kind, ScanOutcome::Kind::error) << arg;
+    EXPECT_EQ(set.message, scanned.message) << arg;
+  }
+  EXPECT_EQ(*numb, 42);
+  EXPECT_FALSE(*fork);
+  EXPECT_FALSE(options.wasSet("numb"));
+}
+
+TEST_F(AfterScan, VisitGoesThroughEveryOptionInListingOrder) {
+  const char* const args[] = {"-svar=s", "-fork"};
+  ASSERT_TRUE(options.scan(args).completed());
+  std::vector<std::string> seen;
+  options.visit([&](const OptionInfo& info) {
+    seen.push_back(std::string(info.name) + " " + std::string(info.kind) + " " + info.value +
+                   (info.wasSet ? " set" : ""));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"fork bool true set", "numb int 42",
+                                            "svar string s set", "word string foo"}));
+}
+
+}  // namespace
+}  // namespace quiz
