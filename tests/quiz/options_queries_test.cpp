@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,14 @@ namespace quiz {
 namespace {
 
 struct RefusedName {
+  std::string label;  // names the case in test listings
   std::string name;
   std::string message;
 };
+
+void PrintTo(const RefusedName& refused, std::ostream* out) {
+  *out << refused.label;
+}
 
 class RefusedDeclaration : public testing::TestWithParam<RefusedName> {
  protected:
@@ -44,13 +50,16 @@ TEST_P(RefusedDeclaration, StopsTheProgramWithTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Names, RefusedDeclaration,
     testing::Values(
-        RefusedName{"", "an option needs a name"},
-        RefusedName{"-word", "option \"-word\" begins with \"-\"; declare the name without dashes"},
-        RefusedName{"--x", "option \"--x\" begins with \"-\"; declare the name without dashes"},
-        RefusedName{"a=b", "option \"a=b\" contains \"=\", which ends a name on the command line"},
-        RefusedName{std::string("a\0b", 3),
+        RefusedName{"empty", "", "an option needs a name"},
+        RefusedName{"leading_dash", "-word",
+                    "option \"-word\" begins with \"-\"; declare the name without dashes"},
+        RefusedName{"two_dashes", "--x",
+                    "option \"--x\" begins with \"-\"; declare the name without dashes"},
+        RefusedName{"equals", "a=b",
+                    "option \"a=b\" contains \"=\", which ends a name on the command line"},
+        RefusedName{"nul", std::string("a\0b", 3),
                     "option \"a\\x00b\" contains a NUL byte, which no argument can hold"},
-        RefusedName{"word", "option \"word\" is declared twice"}));
+        RefusedName{"twice", "word", "option \"word\" is declared twice"}));
 
 TEST(AcceptedDeclaration, NamesThatCanBeTypedAreAccepted) {
   OptionSet options;
