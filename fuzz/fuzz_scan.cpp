@@ -1,11 +1,14 @@
 // Fuzzes argument scanning. The input is an argument vector: its NUL bytes end arguments, the
-// first argument is the program name. The same four options as the program are declared in a
-// fresh set, the arguments after the name are scanned, and the outcome, the option values, the
-// tail and the text shown for a help request or an error are compared with a model of the
-// command-line rules kept separate from the scanner.
+// first argument is the program name. The same four options as the program, and a fifth of a kind
+// defined here, are declared in a fresh set; the arguments after the name are scanned, and the
+// outcome, the option values, which options were set, the tail and the text shown for a help
+// request or an error are compared with a model of the command-line rules kept separate from the
+// scanner. Then the last argument, read as "name=text", is set by name, and the outcome and the
+// values are compared with the model again.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,14 +40,42 @@ std::vector<std::string> splitArguments(std::string_view data) {
   return args;
 }
 
+// A kind of the program's own, as a program would write it: a level from 0 to 9, or one of the
+// words "low" (1) and "high" (9). Its refusals carry a reason of its own.
+struct LevelKind : quiz::KindDefaults {
+  using Value = int;
+  static constexpr std::string_view name = "level";
+
+  quiz::Parsed<int> parse(std::string_view text) const {
+    if (text == "low")
+      return {1, {}};
+    if (text == "high")
+      return {9, {}};
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
+      return {text[0] - '0', {}};
+    return quiz::Parsed<int>::failed("not a level");
+  }
+  std::string format(int value) const { return std::to_string(value); }
+  bool isZero(int value) const { return value == 0; }
+};
+
+// quiz's four options and the program-defined one.
+struct FuzzTable : testsupport::QuizTable {
+  int* level = options.declare<LevelKind>("level", 2, quiz::Usage("how hard"));
+};
+
 struct Values {
   std::string word = "foo";
   std::int64_t numb = 42;
   bool fork = false;
   std::string svar = "bar";
+  int level = 2;
+  std::set<std::string> set;  // the names of the options given a value
 
   bool operator==(const Values&) const = default;
 };
+
+constexpr std::string_view kNames[] = {"fork", "level", "numb", "svar", "word"};
 
 // What scanning should give: the outcome, the values afterwards, where the tail starts (an
 // index into the scanned arguments) and, for a help request or an error, which argument the
@@ -66,6 +97,44 @@ std::optional<bool> truthOf(std::string_view value) {
     if (value == no)
       return false;
   }
+  return std::nullopt;
+}
+
+// Gives option `name` the value `text` as the rules say; the error message when the text is
+// refused or no such option exists.
+std::optional<std::string> assign(Values& values, const std::string& name,
+                                  const std::string& text) {
+  const auto refused = [&](std::string_view reason) {
+    return "invalid value " + quiz::quote(text) + " for flag -" + name + ": " + std::string(reason);
+  };
+  if (name == "fork") {
+    const std::optional<bool> truth = truthOf(text);
+    if (!truth)
+      return "invalid boolean value " + quiz::quote(text) + " for -fork: parse error";
+    values.fork = *truth;
+  } else if (name == "word") {
+    values.word = text;
+  } else if (name == "svar") {
+    values.svar = text;
+  } else if (name == "numb") {
+    const quiz::Converted<std::int64_t> number = quiz::parseInteger(text);
+    if (!number.ok())
+      return refused(quiz::reasonText(*number.failure));
+    values.numb = number.value;
+  } else if (name == "level") {
+    if (text == "low") {
+      values.level = 1;
+    } else if (text == "high") {
+      values.level = 9;
+    } else if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
+      values.level = text[0] - '0';
+    } else {
+      return refused("not a level");
+    }
+  } else {
+    return "flag provided but not defined: -" + name;
+  }
+  values.set.insert(name);
   return std::nullopt;
 }
 
@@ -100,38 +169,21 @@ Expectation model(const std::vector<std::string>& args) {
       value.emplace(text.substr(equals + 1));
 
     if (name == "fork") {
-      if (!value) {
-        e.values.fork = true;
-      } else if (std::optional<bool> truth = truthOf(*value)) {
-        e.values.fork = *truth;
-      } else {
-        return stop(ScanOutcome::Kind::error, at,
-                    "invalid boolean value " + quiz::quote(*value) + " for -fork: parse error");
-      }
-    } else if (name == "word" || name == "numb" || name == "svar") {
+      if (!value)
+        value = "true";  // alone, it never takes the next argument
+    } else if (name == "word" || name == "numb" || name == "svar" || name == "level") {
       if (!value) {
         if (i == args.size())
           return stop(ScanOutcome::Kind::error, at, "flag needs an argument: -" + name);
         value = args[i++];
-      }
-      if (name == "word") {
-        e.values.word = *value;
-      } else if (name == "svar") {
-        e.values.svar = *value;
-      } else {
-        const quiz::Converted<std::int64_t> number = quiz::parseInteger(*value);
-        if (!number.ok()) {
-          return stop(ScanOutcome::Kind::error, at,
-                      "invalid value " + quiz::quote(*value) +
-                          " for flag -numb: " + std::string(quiz::reasonText(*number.failure)));
-        }
-        e.values.numb = number.value;
       }
     } else if (name == "help" || name == "h") {
       return stop(ScanOutcome::Kind::helpRequested, at, "");
     } else {
       return stop(ScanOutcome::Kind::error, at, "flag provided but not defined: -" + name);
     }
+    if (std::optional<std::string> message = assign(e.values, name, *value))
+      return stop(ScanOutcome::Kind::error, at, std::move(*message));
   }
   e.tailStart = i;
   return e;
@@ -182,7 +234,8 @@ void checkOutcomeShape(const ScanOutcome& outcome, quiz::ArgList scanned, quiz::
     FUZZ_CHECK(message.ends_with(" for -" + name + ": parse error"));
   } else if (message.starts_with(kBadValue)) {
     FUZZ_CHECK(message.ends_with(" for flag -" + name + ": parse error") ||
-               message.ends_with(" for flag -" + name + ": value out of range"));
+               message.ends_with(" for flag -" + name + ": value out of range") ||
+               (name == "level" && message.ends_with(" for flag -level: not a level")));
   } else {
     FUZZ_CHECK(!"an error message that follows none of the templates");
   }
@@ -196,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string>& args = argv.strings();
   const std::string_view programName = argv.argc() > 0 ? argv.argv()[0] : "";
 
-  testsupport::QuizTable table;
+  FuzzTable table;
   quiz::OptionSet& options = table.options;
 
   const quiz::ArgList scanned = quiz::argumentsAfterProgramName(argv.argc(), argv.argv());
@@ -210,7 +263,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkOutcomeShape(outcome, scanned, options.tail(), expected);
   FUZZ_CHECK(outcome.message == expected.message);
   // Values set before a stop keep what they were given, so they match the model on every path.
-  FUZZ_CHECK((Values{*table.word, *table.numb, *table.fork, table.svar}) == expected.values);
+  const auto current = [&] {
+    Values values{*table.word, *table.numb, *table.fork, table.svar, *table.level, {}};
+    for (std::string_view name : kNames) {
+      if (options.wasSet(name))
+        values.set.emplace(name);
+    }
+    return values;
+  };
+  FUZZ_CHECK(current() == expected.values);
   if (outcome.completed())
     FUZZ_CHECK(options.tail().size() == scanned.size() - expected.tailStart);
 
@@ -220,10 +281,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.kind == ScanOutcome::Kind::error)
     shown.push_back(expected.message + "\n");
   if (!outcome.completed()) {
-    const std::vector<std::string> listing = testsupport::quizUsagePieces(programName);
+    std::vector<std::string> listing = testsupport::quizUsagePieces(programName);
+    // The program-defined option comes second in byte order, after the header and -fork.
+    listing.insert(listing.begin() + 2, "  -level level\n    \thow hard (default 2)\n");
     shown.insert(shown.end(), listing.begin(), listing.end());
   }
   FUZZ_CHECK(errors.pieces == shown);
   FUZZ_CHECK(status == (outcome.kind == ScanOutcome::Kind::error ? 2 : 0));
+
+  // Setting by name goes through the same conversions and messages as scanning.
+  if (!args.empty()) {
+    const std::string_view last = args.back();
+    const std::size_t equals = last.find('=');
+    const std::string name(last.substr(0, equals));
+    const std::string text(equals == std::string_view::npos ? "" : last.substr(equals + 1));
+    Values values = expected.values;
+    const std::optional<std::string> message = assign(values, name, text);
+    const ScanOutcome set = options.set(name, text);
+    FUZZ_CHECK(set.kind == (message ? ScanOutcome::Kind::error : ScanOutcome::Kind::completed));
+    FUZZ_CHECK(set.message == message.value_or(""));
+    FUZZ_CHECK(current() == values);
+    if (const std::optional<quiz::OptionInfo> info = options.lookup(name))
+      FUZZ_CHECK(info->wasSet == values.set.contains(name));
+  }
   return 0;
 }
