@@ -1,6 +1,8 @@
 // quiz: declares four typed options, scans the command line and reports what it found.
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,17 +33,53 @@ void writeReportLine(std::string_view label, std::string_view value) {
   quiz::writeAll(STDOUT_FILENO, line);
 }
 
-// "tail: [a b c]\n": the arguments as they are, joined by single spaces, written at once.
-void writeTailLine(quiz::ArgList args) {
-  quiz::LineBuffer line;
-  line.append("tail: [");
-  for (std::size_t i = 0; i < args.size(); ++i) {
+// "tail: [a b c]\n": the arguments as they are, joined by single spaces, in one write.
+//
+// The kernel lays the arguments out back to back, each right after the previous one's NUL. When
+// they still lie so, the NULs between them become the spaces and the line is written from where
+// the arguments lie: the line's length in fresh pages is not touched at all, which at 100,000
+// arguments was most of the difference in wall time to a C program. Otherwise they are copied
+// into a buffer sized once.
+void writeTailLine(std::span<char* const> tail) {
+  constexpr std::string_view kOpen = "tail: [";
+  constexpr std::string_view kClose = "]\n";
+  if (tail.empty()) {
+    quiz::writeAll(STDOUT_FILENO, "tail: []\n");
+    return;
+  }
+  std::size_t joinedSize = tail.size() - 1;  // the spaces
+  bool backToBack = true;
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    const std::size_t length = std::strlen(tail[i]);
+    joinedSize += length;
+    if (i + 1 < tail.size() && tail[i + 1] != tail[i] + length + 1)
+      backToBack = false;
+  }
+  if (backToBack) {
+    for (std::size_t i = 0; i + 1 < tail.size(); ++i)
+      tail[i][std::strlen(tail[i])] = ' ';
+    const std::string_view pieces[] = {kOpen, {tail[0], joinedSize}, kClose};
+    quiz::writeAll(STDOUT_FILENO, pieces);
+    return;
+  }
+  quiz::LineBuffer line(kOpen.size() + joinedSize + kClose.size());
+  line.append(kOpen);
+  for (std::size_t i = 0; i < tail.size(); ++i) {
     if (i > 0)
       line.append(' ');
-    line.append(args[i]);
+    line.append(std::string_view(tail[i]));
   }
-  line.append("]\n");
+  line.append(kClose);
   quiz::writeAll(STDOUT_FILENO, line.text());
+}
+
+// The tail as the arguments the program received, which it may change in place.
+std::span<char* const> tailArguments(quiz::ArgList tail, char** argv) {
+  if (tail.empty())
+    return {};
+  const char* const* const arguments = argv;
+  const auto start = static_cast<std::size_t>(tail.data() - arguments);
+  return {argv + start, tail.size()};
 }
 
 }  // namespace
@@ -69,7 +107,7 @@ int main(int argc, char** argv) try {
   writeReportLine("numb:", quiz::formatInteger(*numbPtr));
   writeReportLine("fork:", *boolPtr ? "true" : "false");
   writeReportLine("svar:", svar);
-  writeTailLine(options.tail());
+  writeTailLine(tailArguments(options.tail(), argv));
   return 0;
 } catch (const std::bad_alloc&) {
   reportOutOfMemory(argc, argv);

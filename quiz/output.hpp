@@ -60,6 +60,11 @@ class StringSink final : public TextSink {
 // check and a copy.
 class LineBuffer {
  public:
+  LineBuffer() = default;
+  // Room for `capacity` bytes from the start, for a caller that knows the size.
+  explicit LineBuffer(std::size_t capacity)
+      : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+
   void append(std::string_view bytes) {
     if (bytes.size() > capacity_ - size_)
       grow(bytes.size());

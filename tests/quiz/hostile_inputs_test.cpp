@@ -319,25 +319,24 @@ constexpr bool kUnderAddressSanitizer = false;
 
 constexpr rlim_t kPage = 4096;
 
-// The smallest address-space limit, to the page, under which the program gets through a help
-// request with `argv` (which must ask for help): loaded, its arguments on the stack, its listing
-// formed and written. That depends on how the program was linked and on the C library, so it is
-// measured rather than assumed.
-rlim_t smallestLimitForHelp(const std::vector<std::string>& argv) {
-  const auto helpWorks = [&](rlim_t limit) {
+// The smallest address-space limit, to the page, under which the program with `argv` prints its
+// report, loaded and with its arguments on the stack. That depends on how the program was linked
+// and on the C library, so it is measured rather than assumed.
+rlim_t smallestLimitForReport(const std::vector<std::string>& argv, const std::string& report) {
+  const auto reportWorks = [&](rlim_t limit) {
     RunOptions options;
     options.addressSpaceLimit = limit;
     const RunResult result = runQuiz(argv, options);
-    return result.signal == 0 && result.exitStatus == 0 && result.out.empty() &&
-           result.err == quizUsage(argv[0]);
+    return result.signal == 0 && result.exitStatus == 0 && result.out == report &&
+           result.err.empty();
   };
   rlim_t failing = 0;
   rlim_t working = 256 * 1024 * 1024;
-  if (!helpWorks(working))
+  if (!reportWorks(working))
     return 0;
   while (working - failing > kPage) {
     const rlim_t middle = (failing + (working - failing) / 2) / kPage * kPage;
-    if (helpWorks(middle)) {
+    if (reportWorks(middle)) {
       working = middle;
     } else {
       failing = middle;
@@ -364,21 +363,21 @@ TEST_P(OutOfMemoryTest, EndsWithOneLineAndStatusOne) {
   if (kUnderAddressSanitizer)
     GTEST_SKIP() << "AddressSanitizer needs more address space than any useful limit";
   const OutOfMemoryCase& c = GetParam();
-  // Fourteen of the longest arguments go to the tail. Its line alone needs more than 1.8 MB of
-  // memory, in a buffer that doubles as it grows; everything before it needs far less than a
-  // help request (whose listing header is formed in memory). With 1 MiB more than a help request
-  // needs, the program runs out of memory exactly while forming the tail line.
-  std::vector<std::string> argv = {c.programName, "-h"};
-  argv.insert(argv.end(), 14, std::string(kLongestArgument, 'a'));
-  const rlim_t helpLimit = smallestLimitForHelp(argv);
-  ASSERT_GT(helpLimit, 0u) << "a help request fails even with 256 MiB of address space";
-  argv.erase(argv.begin() + 1);
+  // The longest value svar can take. The most memory the report ever holds at once is the value
+  // and its report line, each over 128 KiB and so mapped on its own, and the line is formed last
+  // but one; everything before it needs at least one such mapping less. Half a mapping short of
+  // what the report needs, memory runs out exactly while forming the svar line.
+  const std::string svar(kLongestArgument - 6, 's');
+  const std::vector<std::string> argv = {c.programName, "-svar=" + svar};
+  const std::string report = "word: foo\nnumb: 42\nfork: false\n";
+  const rlim_t reportLimit =
+      smallestLimitForReport(argv, report + "svar: " + svar + "\ntail: []\n");
+  ASSERT_GT(reportLimit, 0u) << "the report fails even with 256 MiB of address space";
 
   RunOptions options;
   options.err = c.err;
-  options.addressSpaceLimit = helpLimit + 1024 * 1024;
-  expectRun(runQuiz(argv, options), "word: foo\nnumb: 42\nfork: false\nsvar: bar\n",
-            c.programName + ": out of memory\n", 1);
+  options.addressSpaceLimit = reportLimit - 64 * 1024;
+  expectRun(runQuiz(argv, options), report, c.programName + ": out of memory\n", 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
