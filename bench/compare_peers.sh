@@ -18,9 +18,10 @@
 #
 # Usage, from the repository root:   bench/compare_peers.sh [QUIZ]   (QUIZ: build/quiz)
 # Environment (all optional):
-#   WALL_RUNS       rounds of wall-time runs at each size (31)
-#   WALL_BUDGET     seconds of runs after which a slow program sits out the remaining rounds
-#                   of a size, once it has 3 (15)
+#   WALL_PASSES     passes over every kind and size for wall time (6)
+#   WALL_ROUNDS     rounds of runs of every program at each size in one pass (5)
+#   WALL_BUDGET     seconds of runs at one size after which a slow program sits out the
+#                   remaining rounds of the size, spread over the passes (15)
 #   MAX_COUNTED_IR  a 100,000-argument count predicted above this many instructions is fitted
 #                   from smaller counts instead of run: callgrind simulates some 5e7
 #                   instructions a second, and a quadratic peer would need half an hour (1e10)
@@ -29,7 +30,8 @@
 # Exits non-zero only if installing, building or measuring fails.
 set -euo pipefail
 
-readonly WALL_RUNS=${WALL_RUNS:-31}
+readonly WALL_PASSES=${WALL_PASSES:-6}
+readonly WALL_ROUNDS=${WALL_ROUNDS:-5}
 readonly WALL_BUDGET=${WALL_BUDGET:-15}
 readonly MAX_COUNTED_IR=${MAX_COUNTED_IR:-10000000000}
 readonly CHART=${CHART-docs/peers-cost.svg}
@@ -202,26 +204,56 @@ measure_ir() {
   done
 }
 
-# Fills WALL, RUNS, RATIO and FAULTS [key/style/n] for every program from one walltime run per
-# kind and size: the median seconds of a run, the number of runs, the median of the per-round
-# ratios to quiz and the median minor page faults. quiz goes first, as walltime's reference.
+# Fills WALL, RUNS, RATIO and FAULTS [key/style/n] for every program: the median seconds of a
+# run, the number of runs, the median of the per-round ratios to quiz and the median minor page
+# faults. Each of WALL_PASSES passes times every kind and size in turn, WALL_ROUNDS rounds of
+# walltime each, so that the runs of every size are spread over the whole measurement and a
+# change of the machine's load falls on all sizes alike. quiz goes first, as the reference.
 measure_wall() {
-  local key paths=() timings style n
+  local key paths=() style n pass raw="$WORK/wall.raw" medians="$WORK/wall.medians" budget
+  local id measure value count
   for key in "${PROGRAMS[@]}"; do
     paths+=("$(program_path "$key")")
   done
-  for style in "${STYLES[@]}"; do
-    for n in "${SIZES[@]}"; do
-      echo "Timing all programs with $n $style arguments" >&2
-      make_args "$style" "$n"
-      timings=$("$PEERS_BUILD/walltime" "$WALL_RUNS" "$WALL_BUDGET" "${paths[@]}" -- "${ARGS[@]}") ||
-        die "timing failed"
-      for key in "${PROGRAMS[@]}"; do
-        read -r "WALL[$key/$style/$n]" "RUNS[$key/$style/$n]" "RATIO[$key/$style/$n]" \
-          "FAULTS[$key/$style/$n]"
-      done <<<"$timings"
+  budget=$(awk -v b="$WALL_BUDGET" -v p="$WALL_PASSES" 'BEGIN { print b / p }')
+  : >"$raw"
+  for ((pass = 1; pass <= WALL_PASSES; pass++)); do
+    echo "Timing all programs, pass $pass of $WALL_PASSES" >&2
+    for style in "${STYLES[@]}"; do
+      for n in "${SIZES[@]}"; do
+        make_args "$style" "$n"
+        "$PEERS_BUILD/walltime" "$WALL_ROUNDS" "$budget" "${paths[@]}" -- "${ARGS[@]}" |
+          sed "s|^|$style/$n |" >>"$raw" || die "timing failed"
+      done
     done
   done
+  # walltime's rounds, "SECONDS FAULTS" per program after the style/n tag, become lines
+  # "key/style/n MEASURE VALUE", sorted by value within each key and measure; the median is
+  # then the middle of each group.
+  awk -v keys="${PROGRAMS[*]}" '{
+      count = split(keys, key, " ")
+      for (i = 1; i <= count; ++i) {
+        seconds = $(2 * i); faults = $(2 * i + 1)
+        if (seconds == "-")
+          continue
+        id = key[i] "/" $1
+        print id, "time", seconds; print id, "ratio", seconds / $2; print id, "faults", faults
+      }
+    }' "$raw" | sort -k1,1 -k2,2 -k3,3g | awk '
+    function flush() {
+      if (n > 0)
+        print id, measure, (n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2), n
+    }
+    $1 != id || $2 != measure { flush(); id = $1; measure = $2; n = 0 }
+    { v[++n] = $3 }
+    END { flush() }' >"$medians" || die "summing up the timings failed"
+  while read -r id measure value count; do
+    case $measure in
+      time) WALL[$id]=$value RUNS[$id]=$count ;;
+      ratio) RATIO[$id]=$value ;;
+      faults) printf -v "FAULTS[$id]" '%.0f' "$value" ;;
+    esac
+  done <"$medians"
 }
 
 # join_by SEPARATOR WORD...: the words with the separator between them, or "none".
@@ -267,7 +299,7 @@ milliseconds() {
 wall_cell() {
   local cell
   cell=$(milliseconds "${WALL[$1/$2/$3]}")
-  ((RUNS[$1/$2/$3] < WALL_RUNS)) && cell+=" (${RUNS[$1/$2/$3]} runs)"
+  ((RUNS[$1/$2/$3] < WALL_PASSES * WALL_ROUNDS)) && cell+=" (${RUNS[$1/$2/$3]} runs)"
   echo "$cell"
 }
 
@@ -376,8 +408,9 @@ print_notes() {
   echo "Ir: instructions of the whole process under callgrind, dynamic loader included." \
     "Ir per argument: (Ir at 100k − Ir at 10k) ÷ 90,000. Linearity: that slope ÷ the slope" \
     "between 100 and 1k arguments (1.00: linear; a quadratic cost gives about 100)." \
-    "Wall: median of $WALL_RUNS rounds from fork to exit, stdout on /dev/null, every program once" \
-    "a round in a new shuffled order; ÷ quiz is the median of the per-round ratios." \
+    "Wall: median of $((WALL_PASSES * WALL_ROUNDS)) runs from fork to exit, stdout on /dev/null," \
+    "in rounds that run every program once in a new shuffled order, $WALL_ROUNDS rounds per size" \
+    "in each of $WALL_PASSES passes over all sizes; ÷ quiz is the median of the per-round ratios." \
     "Minor faults: median ru_minflt from wait4. Peers: -O2, libraries as Debian ships them."
   echo "Libraries: $(dpkg-query -W -f '${Package} ${Version}; ' libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev | sed 's/; $//')."
   echo "The floors parse nothing: with option arguments they print them all as the tail, so" \
@@ -403,8 +436,21 @@ print_notes() {
   return 0
 }
 
+# decade_range COLUMN FILE...: "[10^a:10^b]", the whole decades around the values in columns
+# COLUMN, COLUMN+2, ... of the chart data files.
+decade_range() {
+  local column=$1
+  shift
+  awk -v first="$column" '
+    { for (i = first; i <= NF; i += 2) { if (lo == "" || $i < lo) lo = $i; if ($i > hi) hi = $i } }
+    END {
+      a = int(log(lo) / log(10) + 100) - 100; b = -(int(-log(hi) / log(10) + 100) - 100)
+      printf "[1e%d:1e%d]\n", a, b
+    }' "$@"
+}
+
 # draw_chart TERMINAL FILE: instructions (top) and wall time (bottom) against the number of
-# arguments, log-log, one column per kind of argument.
+# arguments, log-log, one column per kind of argument, both columns on the same scales.
 draw_chart() {
   local terminal=$1 file=$2 style key n data line plots column color dash i
   local -a colors=("#1f4e9c" "#c0392b" "#e67e22" "#2e8b57" "#7f7f7f" "#000000")
@@ -436,6 +482,7 @@ draw_chart() {
           echo 'set ylabel "wall time, ms (median)"; set format y "%g"'
           column=3
         fi
+        echo "set yrange $(decade_range "$column" "$WORK"/chart-*.dat)"
         if [[ $style == tail ]]; then
           echo 'set title "tail arguments \"xxxxxx\""'
         else

@@ -1,18 +1,17 @@
 /* walltime ROUNDS BUDGET_SECONDS PROGRAM... -- [ARG...]
    Runs each PROGRAM with the same arguments, its standard output on /dev/null, and prints one
-   line per program, in the order given:
-     MEDIAN_SECONDS RUNS MEDIAN_RATIO MEDIAN_MINOR_FAULTS
-   the median wall time of one run from fork to exit, how many runs it is the median of, the
-   median over those rounds of the run's time divided by the first program's time in the same
-   round, and the median of the run's minor page faults (from wait4's resource usage).
+   line per round: for each program, in the order given, "SECONDS MINOR_FAULTS" of its run, the
+   wall time from fork to exit and the minor page faults (from wait4's resource usage), or
+   "- -" when it sat the round out. The caller takes medians, over several invocations if it
+   likes, so that a drift of the machine's speed over time falls on every argument vector.
    Every round runs each program once, in an order shuffled anew for each round, so that a drift
-   of the machine's speed (another load, the clock) and the effect of running just after a
-   given program fall on all of them alike. The per-round ratio cancels most of what a round
-   shares; its median is the figure to compare programs by. Each program has one run first that
-   is not counted, to warm the caches. A program other than the first whose runs have used
-   BUDGET_SECONDS sits out the remaining rounds once it has at least three, so a slow one cannot
-   make the whole comparison take hours. Measuring here instead of in the shell keeps the
-   shell's own forks out of the figures. Exits 1 if a run does not exit with status 0. */
+   within the invocation and the effect of running just after a given program fall on all of
+   them alike; dividing a run's time by the first program's in the same round cancels most of
+   what a round shares. Each program has one run first that is not counted, to warm the caches.
+   A program other than the first whose runs have used BUDGET_SECONDS sits out the remaining
+   rounds, so a slow one cannot make the whole comparison take hours. Measuring here instead
+   of in the shell keeps the shell's own forks out of the figures. Exits 1 if a run does not
+   exit with status 0. */
 #define _DEFAULT_SOURCE /* wait4 */
 #include <fcntl.h>
 #include <stdint.h>
@@ -26,11 +25,7 @@
 
 struct program {
   char* path;
-  double* times;  /* one per counted run */
-  double* ratios; /* this run's time over the first program's in the same round */
-  double* faults; /* minor page faults of each counted run */
-  int done;
-  double spent;
+  double spent; /* seconds of counted runs so far */
 };
 
 struct run {
@@ -71,17 +66,7 @@ static void fail(const char* self, const char* path) {
   exit(1);
 }
 
-static int by_value(const void* a, const void* b) {
-  double x = *(const double*)a, y = *(const double*)b;
-  return (x > y) - (x < y);
-}
-
-static double median(double* values, int n) {
-  qsort(values, (size_t)n, sizeof *values, by_value);
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-/* xorshift64: a fixed seed, so that two invocations shuffle alike. */
+/* xorshift64, seeded from the clock: each invocation shuffles differently. */
 static uint64_t next_random(uint64_t* state) {
   *state ^= *state << 13;
   *state ^= *state >> 7;
@@ -127,46 +112,36 @@ int main(int argc, char** argv) {
   }
   struct program* programs = checked_malloc(sizeof *programs * (size_t)count);
   int* order = checked_malloc(sizeof *order * (size_t)count);
-  double* round_times = checked_malloc(sizeof *round_times * (size_t)count);
-  struct run run;
+  struct run* round_runs = checked_malloc(sizeof *round_runs * (size_t)count);
   for (int i = 0; i < count; ++i) {
     programs[i] = (struct program){.path = argv[3 + i]};
-    programs[i].times = checked_malloc(sizeof(double) * (size_t)rounds);
-    programs[i].ratios = checked_malloc(sizeof(double) * (size_t)rounds);
-    programs[i].faults = checked_malloc(sizeof(double) * (size_t)rounds);
     order[i] = i;
-    if (timed_run(programs[i].path, shared, devnull, &run) != 0)
+    if (timed_run(programs[i].path, shared, devnull, &round_runs[i]) != 0)
       fail(argv[0], programs[i].path);
   }
 
-  uint64_t random_state = 0x9e3779b97f4a7c15u;
+  struct timespec seed;
+  clock_gettime(CLOCK_REALTIME, &seed);
+  uint64_t random_state = ((uint64_t)seed.tv_sec << 30 ^ (uint64_t)seed.tv_nsec) | 1;
   for (int round = 0; round < rounds; ++round) {
     shuffle(order, count, &random_state);
     for (int k = 0; k < count; ++k) {
       int i = order[k];
       struct program* p = &programs[i];
-      round_times[i] = -1;
-      if (i > 0 && p->done >= 3 && p->spent >= budget)
+      round_runs[i].seconds = -1;
+      if (i > 0 && p->spent >= budget)
         continue;
-      if (timed_run(p->path, shared, devnull, &run) != 0)
+      if (timed_run(p->path, shared, devnull, &round_runs[i]) != 0)
         fail(argv[0], p->path);
-      round_times[i] = run.seconds;
-      p->times[p->done] = run.seconds;
-      p->faults[p->done] = (double)run.minor_faults;
-      p->spent += run.seconds;
+      p->spent += round_runs[i].seconds;
     }
-    /* The ratios once the round is over, whichever order it ran in. */
     for (int i = 0; i < count; ++i) {
-      if (round_times[i] < 0)
-        continue;
-      programs[i].ratios[programs[i].done] = round_times[i] / round_times[0];
-      ++programs[i].done;
+      if (round_runs[i].seconds < 0)
+        printf("%s- -", i > 0 ? " " : "");
+      else
+        printf("%s%.6f %ld", i > 0 ? " " : "", round_runs[i].seconds, round_runs[i].minor_faults);
     }
-  }
-  for (int i = 0; i < count; ++i) {
-    struct program* p = &programs[i];
-    printf("%.6f %d %.4f %.0f\n", median(p->times, p->done), p->done, median(p->ratios, p->done),
-           median(p->faults, p->done));
+    putchar('\n');
   }
   return 0;
 }
