@@ -470,7 +470,7 @@ draw_chart() {
     echo "set terminal $terminal"
     echo "set output '$file'"
     echo 'set multiplot layout 2,2 title "Cost of one run against the number of arguments (log–log)" font "sans,16"'
-    echo 'set logscale xy; set grid xtics ytics mxtics mytics lc "#dddddd"; set key top left Left reverse box opaque spacing 1.3'
+    echo 'set logscale xy; set grid xtics ytics lc "#d0d0d0"; set key top left Left reverse box opaque spacing 1.3'
     echo 'set format x "10^{%T}"; set xrange [0.7:150000]; set xlabel "arguments"'
     echo 'set lmargin 12'
     for metric in instructions wall; do
