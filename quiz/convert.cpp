@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <optional>
 
 namespace quiz {
 namespace {
@@ -66,6 +67,24 @@ Converted<std::int64_t> failed(ConversionFailure failure) {
   return {0, failure};
 }
 
+// The usual value, plain decimal: the general loop below pays for bases, separators and an
+// overflow check on every digit. A first digit 1-9 (a leading 0 announces another base) and at
+// most 18 digits, below 2^63 whatever they are, need none of that. Anything else, empty text
+// included, is left to the general loop, which also gives every failure its reason.
+constexpr std::size_t kMaxPlainDigits = 18;
+
+std::optional<std::uint64_t> plainDecimal(std::string_view digits) {
+  if (digits.empty() || digits.size() > kMaxPlainDigits || digits[0] < '1' || digits[0] > '9')
+    return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value;
+}
+
 }  // namespace
 
 std::string_view reasonText(ConversionFailure failure) {
@@ -86,6 +105,10 @@ Converted<std::int64_t> parseInteger(std::string_view text) {
     text.remove_prefix(1);
   if (text.empty())
     return failed(ConversionFailure::parseError);
+  if (const std::optional<std::uint64_t> plain = plainDecimal(text)) {
+    const auto value = static_cast<std::int64_t>(*plain);
+    return {negative ? -value : value, std::nullopt};
+  }
 
   const Radix radix = radixOf(text);
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();

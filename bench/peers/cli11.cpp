@@ -17,10 +17,11 @@ int main(int argc, char** argv) {
   bool fork = false;
 
   CLI::App app;
-  app.add_option("--word", word, "a string");
-  app.add_option("--numb", numb, "an int");
-  app.add_flag("--fork", fork, "a bool");
-  app.add_option("--svar", svar, "a string var");
+  // A repeated option is an error by default; quiz lets the last one win.
+  for (CLI::Option* option :
+       {app.add_option("--word", word, "a string"), app.add_option("--numb", numb, "an int"),
+        app.add_flag("--fork", fork, "a bool"), app.add_option("--svar", svar, "a string var")})
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   std::vector<std::string> tail;
   app.add_option("tail", tail);
 

@@ -1,5 +1,6 @@
-/* The floor of the comparison: the same report with the defaults and every argument as the
-   tail, without any option scanning, so what remains is process start-up and output. */
+/* The report floor: the same report as the parsing peers, through the same report.h code,
+   with the defaults and every argument as the tail and no option scanning, so a peer's excess
+   over it is its scan (and, linked dynamically, its loading). */
 #include "report.h"
 
 int main(int argc, char** argv) {

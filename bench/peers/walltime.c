@@ -1,27 +1,36 @@
-/* walltime RUNS BUDGET_SECONDS PROGRAM... -- [ARG...]
+/* walltime ROUNDS BUDGET_SECONDS PROGRAM... -- [ARG...]
    Runs each PROGRAM with the same arguments, its standard output on /dev/null, and prints one
-   line per program, in the order given: "MEDIAN_SECONDS RUNS", the median wall time of one
-   run from fork to exit and how many runs it is the median of.
-   The programs take turns, one run each per round, so that a drift of the machine's speed
-   (another load, the clock) falls on all of them alike instead of on whichever ran then.
-   Each program has one run first that is not counted, to warm the caches. A program whose
-   runs have used BUDGET_SECONDS stops after at least three, so a slow one cannot make the
-   whole comparison take hours. Measuring here instead of in the shell keeps the shell's own
-   forks out of the figures. Exits 1 if a run does not exit with status 0. */
-#define _POSIX_C_SOURCE 200809L
+   line per round: for each program, in the order given, "SECONDS MINOR_FAULTS" of its run, the
+   wall time from fork to exit and the minor page faults (from wait4's resource usage), or
+   "- -" when it sat the round out. The caller takes medians, over several invocations if it
+   likes, so that a drift of the machine's speed over time falls on every argument vector.
+   Every round runs each program once, in an order shuffled anew for each round, so that a drift
+   within the invocation and the effect of running just after a given program fall on all of
+   them alike; dividing a run's time by the first program's in the same round cancels most of
+   what a round shares. Each program has one run first that is not counted, to warm the caches.
+   A program other than the first whose runs have used BUDGET_SECONDS sits out the remaining
+   rounds, so a slow one cannot make the whole comparison take hours. Measuring here instead
+   of in the shell keeps the shell's own forks out of the figures. Exits 1 if a run does not
+   exit with status 0. */
+#define _DEFAULT_SOURCE /* wait4 */
 #include <fcntl.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 struct program {
   char* path;
-  double* times; /* one per counted run */
-  int done;
-  double spent;
+  double spent; /* seconds of counted runs so far */
+};
+
+struct run {
+  double seconds;
+  long minor_faults;
 };
 
 static double now(void) {
@@ -30,9 +39,9 @@ static double now(void) {
   return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-/* The run's wall time in seconds, or a negative number if it did not exit with status 0.
-   argv[0] is replaced by the program's path, the rest are the shared arguments. */
-static double timed_run(char* path, char** argv, int devnull) {
+/* One run; returns 0 when it exited with status 0. argv[0] is replaced by the program's path,
+   the rest are the shared arguments. */
+static int timed_run(char* path, char** argv, int devnull, struct run* out) {
   argv[0] = path;
   double start = now();
   pid_t pid = fork();
@@ -44,10 +53,12 @@ static double timed_run(char* path, char** argv, int devnull) {
     _exit(127);
   }
   int status;
-  if (waitpid(pid, &status, 0) != pid)
+  struct rusage usage;
+  if (wait4(pid, &status, 0, &usage) != pid)
     return -1;
-  double elapsed = now() - start;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
+  out->seconds = now() - start;
+  out->minor_faults = usage.ru_minflt;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
 static void fail(const char* self, const char* path) {
@@ -55,55 +66,82 @@ static void fail(const char* self, const char* path) {
   exit(1);
 }
 
-static int by_value(const void* a, const void* b) {
-  double x = *(const double*)a, y = *(const double*)b;
-  return (x > y) - (x < y);
+/* xorshift64, seeded from the clock: each invocation shuffles differently. */
+static uint64_t next_random(uint64_t* state) {
+  *state ^= *state << 13;
+  *state ^= *state >> 7;
+  *state ^= *state << 17;
+  return *state;
 }
 
-static double median(double* times, int n) {
-  qsort(times, (size_t)n, sizeof *times, by_value);
-  return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+static void shuffle(int* order, int count, uint64_t* state) {
+  for (int i = count - 1; i > 0; --i) {
+    int j = (int)(next_random(state) % (uint64_t)(i + 1));
+    int swapped = order[i];
+    order[i] = order[j];
+    order[j] = swapped;
+  }
+}
+
+static void* checked_malloc(size_t size) {
+  void* p = malloc(size);
+  if (p == NULL) {
+    perror("walltime");
+    exit(2);
+  }
+  return p;
 }
 
 int main(int argc, char** argv) {
   int separator = 3;
   while (separator < argc && strcmp(argv[separator], "--") != 0)
     ++separator;
-  int runs = argc > 1 ? atoi(argv[1]) : 0;
+  int rounds = argc > 1 ? atoi(argv[1]) : 0;
   int count = separator - 3;
-  if (separator == argc || count < 1 || runs < 1) {
-    fprintf(stderr, "usage: %s RUNS BUDGET_SECONDS PROGRAM... -- [ARG...]\n", argv[0]);
+  if (separator >= argc || count < 1 || rounds < 1) {
+    fprintf(stderr, "usage: %s ROUNDS BUDGET_SECONDS PROGRAM... -- [ARG...]\n", argv[0]);
     return 2;
   }
   double budget = atof(argv[2]);
   /* The arguments after "--", with the slot before them reused for each program's path. */
   char** shared = argv + separator;
   int devnull = open("/dev/null", O_WRONLY);
-  struct program* programs = calloc((size_t)count, sizeof *programs);
-  if (devnull < 0 || programs == NULL)
+  if (devnull < 0) {
+    perror("walltime: /dev/null");
     return 2;
-
+  }
+  struct program* programs = checked_malloc(sizeof *programs * (size_t)count);
+  int* order = checked_malloc(sizeof *order * (size_t)count);
+  struct run* round_runs = checked_malloc(sizeof *round_runs * (size_t)count);
   for (int i = 0; i < count; ++i) {
-    programs[i].path = argv[3 + i];
-    programs[i].times = malloc(sizeof(double) * (size_t)runs);
-    if (programs[i].times == NULL)
-      return 2;
-    if (timed_run(programs[i].path, shared, devnull) < 0)
+    programs[i] = (struct program){.path = argv[3 + i]};
+    order[i] = i;
+    if (timed_run(programs[i].path, shared, devnull, &round_runs[i]) != 0)
       fail(argv[0], programs[i].path);
   }
-  for (int round = 0; round < runs; ++round) {
-    for (int i = 0; i < count; ++i) {
+
+  struct timespec seed;
+  clock_gettime(CLOCK_REALTIME, &seed);
+  uint64_t random_state = ((uint64_t)seed.tv_sec << 30 ^ (uint64_t)seed.tv_nsec) | 1;
+  for (int round = 0; round < rounds; ++round) {
+    shuffle(order, count, &random_state);
+    for (int k = 0; k < count; ++k) {
+      int i = order[k];
       struct program* p = &programs[i];
-      if (p->done >= 3 && p->spent >= budget)
+      round_runs[i].seconds = -1;
+      if (i > 0 && p->spent >= budget)
         continue;
-      double t = timed_run(p->path, shared, devnull);
-      if (t < 0)
+      if (timed_run(p->path, shared, devnull, &round_runs[i]) != 0)
         fail(argv[0], p->path);
-      p->times[p->done++] = t;
-      p->spent += t;
+      p->spent += round_runs[i].seconds;
     }
+    for (int i = 0; i < count; ++i) {
+      if (round_runs[i].seconds < 0)
+        printf("%s- -", i > 0 ? " " : "");
+      else
+        printf("%s%.6f %ld", i > 0 ? " " : "", round_runs[i].seconds, round_runs[i].minor_faults);
+    }
+    putchar('\n');
   }
-  for (int i = 0; i < count; ++i)
-    printf("%.6f %d\n", median(programs[i].times, programs[i].done), programs[i].done);
   return 0;
 }
