@@ -51,6 +51,16 @@ INSTANTIATE_TEST_SUITE_P(Decimal, ParseIntegerTest,
                                          IntegerCase{"4.2", kParse},
                                          IntegerCase{"\xef\xbc\x91", kParse}));
 
+// Up to eighteen digits cannot overflow and take a shorter path; nineteen take the general one.
+INSTANTIATE_TEST_SUITE_P(DecimalLengths, ParseIntegerTest,
+                         testing::Values(IntegerCase{"999999999999999999", 999999999999999999},
+                                         IntegerCase{"-999999999999999999", -999999999999999999},
+                                         IntegerCase{"+100000000000000000", 100000000000000000},
+                                         IntegerCase{"1000000000000000000", 1000000000000000000},
+                                         IntegerCase{"-9999999999999999999", kRange},
+                                         IntegerCase{"99999999999999999a", kParse},
+                                         IntegerCase{"12345678901234567_8", 123456789012345678}));
+
 INSTANTIATE_TEST_SUITE_P(
     Prefixes, ParseIntegerTest,
     testing::Values(IntegerCase{"0x1F", 31}, IntegerCase{"0X1f", 31}, IntegerCase{"+0x1F", 31},
