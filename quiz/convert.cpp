@@ -141,15 +141,24 @@ Converted<std::int64_t> parseInteger(std::string_view text) {
 }
 
 Converted<bool> parseBoolean(std::string_view text) {
-  static constexpr std::array<std::string_view, 6> kTrue{"1", "t", "T", "TRUE", "true", "True"};
-  static constexpr std::array<std::string_view, 6> kFalse{"0", "f", "F", "FALSE", "false", "False"};
-  for (std::string_view spelling : kTrue) {
-    if (text == spelling)
-      return {true, std::nullopt};
-  }
-  for (std::string_view spelling : kFalse) {
-    if (text == spelling)
-      return {false, std::nullopt};
+  // By length first: every spelling is one, four or five bytes long.
+  switch (text.size()) {
+    case 1:
+      if (text == "1" || text == "t" || text == "T")
+        return {true, std::nullopt};
+      if (text == "0" || text == "f" || text == "F")
+        return {false, std::nullopt};
+      break;
+    case 4:
+      if (text == "true" || text == "TRUE" || text == "True")
+        return {true, std::nullopt};
+      break;
+    case 5:
+      if (text == "false" || text == "FALSE" || text == "False")
+        return {false, std::nullopt};
+      break;
+    default:
+      break;
   }
   return {false, ConversionFailure::parseError};
 }

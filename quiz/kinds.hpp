@@ -44,6 +44,10 @@ enum class ValueMessage {
 //   format(value) -> std::string        the value's text form, used for defaults and lookups
 //   isZero(value) -> bool               whether the value is its kind's zero (empty, 0, false),
 //                                       in which case the listing shows no default
+// and may provide
+//   assign(value&, text) -> string_view reads text into an existing value, returning the reason
+//                                       it was refused or nothing; used instead of parse when
+//                                       present, for a kind that can reuse the value's storage
 template <typename K>
 concept OptionKind = std::copy_constructible<K> && std::movable<typename K::Value> &&
     requires(const K& kind, std::string_view text, const typename K::Value& value) {
@@ -73,6 +77,11 @@ struct StringKind {
   static constexpr ValueMessage badValueMessage = ValueMessage::general;
 
   Parsed<std::string> parse(std::string_view text) const { return {std::string(text), {}}; }
+  // Scanning one value after another reuses the string's storage.
+  std::string_view assign(std::string& value, std::string_view text) const {
+    value.assign(text);
+    return {};
+  }
   std::string format(const std::string& value) const { return value; }
   bool isZero(const std::string& value) const { return value.empty(); }
 };

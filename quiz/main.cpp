@@ -25,12 +25,20 @@ void reportOutOfMemory(int argc, char** argv) {
   quiz::writeAll(STDERR_FILENO, pieces);
 }
 
-// Each report line reaches standard output as one write.
+// Each report line reaches standard output as one write. A short line is put together on the
+// stack; a long value is written from where it lies, between its label and the line end. Neither
+// allocates.
 void writeReportLine(std::string_view label, std::string_view value) {
-  std::string line;
-  line.reserve(label.size() + value.size() + 2);
-  line.append(label).append(" ").append(value).append("\n");
-  quiz::writeAll(STDOUT_FILENO, line);
+  char line[128];
+  if (label.size() + value.size() < sizeof line) {
+    std::memcpy(line, label.data(), label.size());
+    std::memcpy(line + label.size(), value.data(), value.size());
+    line[label.size() + value.size()] = '\n';
+    quiz::writeAll(STDOUT_FILENO, {line, label.size() + value.size() + 1});
+    return;
+  }
+  const std::string_view pieces[] = {label, value, "\n"};
+  quiz::writeAll(STDOUT_FILENO, pieces);
 }
 
 // "tail: [a b c]\n": the arguments as they are, joined by single spaces, in one write.
@@ -103,10 +111,10 @@ int main(int argc, char** argv) try {
     return quiz::reportScanStop(outcome, options, programName, standardError);
   }
 
-  writeReportLine("word:", *wordPtr);
-  writeReportLine("numb:", quiz::formatInteger(*numbPtr));
-  writeReportLine("fork:", *boolPtr ? "true" : "false");
-  writeReportLine("svar:", svar);
+  writeReportLine("word: ", *wordPtr);
+  writeReportLine("numb: ", quiz::formatInteger(*numbPtr));
+  writeReportLine("fork: ", *boolPtr ? "true" : "false");
+  writeReportLine("svar: ", svar);
   writeTailLine(tailArguments(options.tail(), argv));
   return 0;
 } catch (const std::bad_alloc&) {

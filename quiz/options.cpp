@@ -76,10 +76,12 @@ std::optional<std::string> OptionSet::checkName(std::string_view name) const {
   };
   if (name[0] == '-')
     return problem("begins with \"-\"; declare the name without dashes");
-  if (name.find('=') != std::string_view::npos)
-    return problem("contains \"=\", which ends a name on the command line");
-  if (name.find('\0') != std::string_view::npos)
-    return problem("contains a NUL byte, which no argument can hold");
+  for (char byte : name) {
+    if (byte == '=')
+      return problem("contains \"=\", which ends a name on the command line");
+    if (byte == '\0')
+      return problem("contains a NUL byte, which no argument can hold");
+  }
   if (find(name) != nullptr)
     return problem("is declared twice");
   return std::nullopt;
@@ -89,12 +91,21 @@ void OptionSet::add(std::string_view name, Usage usage, std::string defaultText,
                     KindTraits kind, std::unique_ptr<Slot> slot) {
   if (std::optional<std::string> problem = checkName(name))
     refuseDeclaration(*problem);
-  auto at =
-      std::lower_bound(options_.begin(), options_.end(), name,
-                       [](const Option& option, std::string_view n) { return option.name < n; });
-  keys_.insert(keys_.begin() + (at - options_.begin()), keyOf(name));
-  options_.insert(at, Option{std::string(name), std::string(usage.text), std::move(defaultText),
-                             defaultIsZero, kind, std::move(slot)});
+  // Most programs declare a handful of options: room for them at once spares regrowing.
+  constexpr std::size_t kUsualCount = 8;
+  if (options_.empty()) {
+    options_.reserve(kUsualCount);
+    byName_.reserve(kUsualCount);
+  }
+  // Keys are ordered as names are; among equal keys (names sharing eight bytes) the text decides.
+  const std::uint64_t key = keyOf(name);
+  auto at = std::lower_bound(byName_.begin(), byName_.end(), key,
+                             [](const NameEntry& entry, std::uint64_t k) { return entry.key < k; });
+  while (at != byName_.end() && at->key == key && options_[at->option].name < name)
+    ++at;
+  byName_.insert(at, NameEntry{key, options_.size()});
+  options_.push_back(Option{std::string(name), std::string(usage.text), std::move(defaultText),
+                            defaultIsZero, kind, std::move(slot)});
 }
 
 std::uint64_t OptionSet::keyOf(std::string_view name) {
@@ -111,9 +122,10 @@ std::uint64_t OptionSet::keyOf(std::string_view name) {
 // over the names' text spent about 190 instructions on each option argument.)
 const OptionSet::Option* OptionSet::find(std::string_view name) const {
   const std::uint64_t key = keyOf(name);
-  const auto first = std::lower_bound(keys_.begin(), keys_.end(), key);
-  for (auto at = first; at != keys_.end() && *at == key; ++at) {
-    const Option& option = options_[static_cast<std::size_t>(at - keys_.begin())];
+  auto at = std::lower_bound(byName_.begin(), byName_.end(), key,
+                             [](const NameEntry& entry, std::uint64_t k) { return entry.key < k; });
+  for (; at != byName_.end() && at->key == key; ++at) {
+    const Option& option = options_[at->option];
     if (option.name.size() == name.size() && (name.size() <= sizeof key || option.name == name))
       return &option;
   }
@@ -223,12 +235,14 @@ void OptionSet::writeUsage(TextSink& sink, std::string_view programName) const {
   std::string header = "Usage of ";
   header.append(programName).append(":\n");
   sink.write(header);
-  for (const Option& option : options_)
-    sink.write(usageEntry(option));
+  for (const NameEntry& entry : byName_)
+    sink.write(usageEntry(options_[entry.option]));
 }
 
 OptionSet& commandLine() {
-  static OptionSet options;
+  // Never destroyed: the program's options live until the process ends, and freeing them one by
+  // one on the way out would be work for nothing.
+  static OptionSet& options = *new OptionSet;
   return options;
 }
 

@@ -104,8 +104,8 @@ class OptionSet {
   // Calls `visitor` with each option in listing order (byte order of names).
   template <std::invocable<const OptionInfo&> Visitor>
   void visit(Visitor&& visitor) const {
-    for (const Option& option : options_)
-      visitor(info(option));
+    for (const NameEntry& entry : byName_)
+      visitor(info(options_[entry.option]));
   }
 
   // "Usage of <program>:" and one entry per option in byte order of names, each written to
@@ -161,8 +161,14 @@ class OptionSet {
   static OptionInfo info(const Option& option);
   static std::string usageEntry(const Option& option);
 
-  std::vector<Option> options_;      // kept in byte order of names, for lookup and the listing
-  std::vector<std::uint64_t> keys_;  // keyOf each name, in the same order
+  // An option's place in byte order of names, for lookup and the listing.
+  struct NameEntry {
+    std::uint64_t key;   // keyOf(name)
+    std::size_t option;  // index into options_
+  };
+
+  std::vector<Option> options_;    // in the order declared
+  std::vector<NameEntry> byName_;  // in byte order of names
   ArgList tail_;
 };
 
@@ -181,11 +187,17 @@ class OptionSet::SlotFor final : public OptionSet::Slot {
   Value* target() const { return target_; }
 
   std::string_view assign(std::string_view text) override {
-    Parsed<Value> parsed = kind_.parse(text);
-    if (!parsed.ok())
-      return parsed.failure;
-    *target_ = std::move(parsed.value);
-    return {};
+    if constexpr (requires {
+                    { kind_.assign(*target_, text) } -> std::same_as<std::string_view>;
+                  }) {
+      return kind_.assign(*target_, text);
+    } else {
+      Parsed<Value> parsed = kind_.parse(text);
+      if (!parsed.ok())
+        return parsed.failure;
+      *target_ = std::move(parsed.value);
+      return {};
+    }
   }
   std::string valueText() const override { return kind_.format(*target_); }
 

@@ -355,29 +355,28 @@ void PrintTo(const OutOfMemoryCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-// Memory that runs out while the report is formed: the lines already written stay, one line on
-// standard error says what happened, and the status is 1; no abort, no core dump.
+// Memory that runs out: one line on standard error says what happened, and the status is 1; no
+// abort, no core dump.
 class OutOfMemoryTest : public ::testing::TestWithParam<OutOfMemoryCase> {};
 
 TEST_P(OutOfMemoryTest, EndsWithOneLineAndStatusOne) {
   if (kUnderAddressSanitizer)
     GTEST_SKIP() << "AddressSanitizer needs more address space than any useful limit";
   const OutOfMemoryCase& c = GetParam();
-  // The longest value svar can take. The most memory the report ever holds at once is the value
-  // and its report line, each over 128 KiB and so mapped on its own, and the line is formed last
-  // but one; everything before it needs at least one such mapping less. Half a mapping short of
-  // what the report needs, memory runs out exactly while forming the svar line.
+  // The longest value svar can take. Storing it is the one allocation over 128 KiB, mapped on its
+  // own, and the last one: the report itself is written from the values and the arguments where
+  // they lie. Half a mapping short of what the report needs, memory runs out exactly while the
+  // scan stores the value, before anything is written.
   const std::string svar(kLongestArgument - 6, 's');
   const std::vector<std::string> argv = {c.programName, "-svar=" + svar};
-  const std::string report = "word: foo\nnumb: 42\nfork: false\n";
-  const rlim_t reportLimit =
-      smallestLimitForReport(argv, report + "svar: " + svar + "\ntail: []\n");
+  const rlim_t reportLimit = smallestLimitForReport(
+      argv, "word: foo\nnumb: 42\nfork: false\nsvar: " + svar + "\ntail: []\n");
   ASSERT_GT(reportLimit, 0u) << "the report fails even with 256 MiB of address space";
 
   RunOptions options;
   options.err = c.err;
   options.addressSpaceLimit = reportLimit - 64 * 1024;
-  expectRun(runQuiz(argv, options), report, c.programName + ": out of memory\n", 1);
+  expectRun(runQuiz(argv, options), "", c.programName + ": out of memory\n", 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
