@@ -66,31 +66,54 @@ ArgList argumentsAfterProgramName(int argc, const char* const* argv) {
 
 OptionSet::~OptionSet() = default;
 
-std::optional<std::string> OptionSet::checkName(std::string_view name) const {
+OptionSet::NameProblem OptionSet::nameProblem(std::string_view name) const {
   if (name.empty())
-    return "an option needs a name";
-  const auto problem = [&](std::string_view what) {
-    std::string message = "option ";
-    appendQuoted(message, name);
-    return message.append(" ").append(what);
-  };
+    return NameProblem::empty;
   if (name[0] == '-')
-    return problem("begins with \"-\"; declare the name without dashes");
+    return NameProblem::leadingDash;
   for (char byte : name) {
     if (byte == '=')
-      return problem("contains \"=\", which ends a name on the command line");
+      return NameProblem::equalsSign;
     if (byte == '\0')
-      return problem("contains a NUL byte, which no argument can hold");
+      return NameProblem::nulByte;
   }
   if (find(name) != nullptr)
-    return problem("is declared twice");
-  return std::nullopt;
+    return NameProblem::declaredTwice;
+  return NameProblem::none;
+}
+
+std::string OptionSet::describe(std::string_view name, NameProblem problem) {
+  std::string message = "option ";
+  appendQuoted(message, name);
+  message += ' ';
+  switch (problem) {
+    case NameProblem::empty:
+      return "an option needs a name";
+    case NameProblem::leadingDash:
+      return message + "begins with \"-\"; declare the name without dashes";
+    case NameProblem::equalsSign:
+      return message + "contains \"=\", which ends a name on the command line";
+    case NameProblem::nulByte:
+      return message + "contains a NUL byte, which no argument can hold";
+    case NameProblem::declaredTwice:
+      return message + "is declared twice";
+    case NameProblem::none:
+      break;
+  }
+  return {};
+}
+
+std::optional<std::string> OptionSet::checkName(std::string_view name) const {
+  const NameProblem problem = nameProblem(name);
+  if (problem == NameProblem::none)
+    return std::nullopt;
+  return describe(name, problem);
 }
 
 void OptionSet::add(std::string_view name, Usage usage, std::string defaultText, bool defaultIsZero,
                     KindTraits kind, std::unique_ptr<Slot> slot) {
-  if (std::optional<std::string> problem = checkName(name))
-    refuseDeclaration(*problem);
+  if (const NameProblem problem = nameProblem(name); problem != NameProblem::none)
+    refuseDeclaration(describe(name, problem));
   // Most programs declare a handful of options: room for them at once spares regrowing.
   constexpr std::size_t kUsualCount = 8;
   if (options_.empty()) {
@@ -104,8 +127,8 @@ void OptionSet::add(std::string_view name, Usage usage, std::string defaultText,
   while (at != byName_.end() && at->key == key && options_[at->option].name < name)
     ++at;
   byName_.insert(at, NameEntry{key, options_.size()});
-  options_.push_back(Option{std::string(name), std::string(usage.text), std::move(defaultText),
-                            defaultIsZero, kind, std::move(slot)});
+  options_.emplace_back(name, usage.text, std::move(defaultText), defaultIsZero, kind,
+                        std::move(slot));
 }
 
 std::uint64_t OptionSet::keyOf(std::string_view name) {

@@ -135,6 +135,15 @@ class OptionSet {
   };
 
   struct Option {
+    Option(std::string_view name, std::string_view usage, std::string defaultText,
+           bool defaultIsZero, KindTraits kind, std::unique_ptr<Slot> slot)
+        : name(name),
+          usage(usage),
+          defaultText(std::move(defaultText)),
+          defaultIsZero(defaultIsZero),
+          kind(kind),
+          slot(std::move(slot)) {}
+
     std::string name;
     std::string usage;
     std::string defaultText;
@@ -148,6 +157,10 @@ class OptionSet {
   static constexpr KindTraits traitsOf() {
     return {K::name, K::valueWhenAlone, K::quotesDefault, K::badValueMessage};
   }
+
+  enum class NameProblem { none, empty, leadingDash, equalsSign, nulByte, declaredTwice };
+  NameProblem nameProblem(std::string_view name) const;
+  static std::string describe(std::string_view name, NameProblem problem);
 
   void add(std::string_view name, Usage usage, std::string defaultText, bool defaultIsZero,
            KindTraits kind, std::unique_ptr<Slot> slot);
