@@ -165,6 +165,12 @@ std::string_view OptionSet::assign(Option& option, std::string_view text) {
   return failure;
 }
 
+std::string_view OptionSet::assignAlone(Option& option) {
+  const std::string_view failure = option.slot->assignAlone();
+  option.wasSet |= failure.empty();
+  return failure;
+}
+
 ScanOutcome OptionSet::refused(const Option& option, std::string_view text,
                                std::string_view failure) {
   return badValue(option.kind.badValueMessage, text, option.name, failure);
@@ -193,17 +199,20 @@ ScanOutcome OptionSet::scan(ArgList args) {
         return {ScanOutcome::Kind::helpRequested, {}};
       return notDefined(option.name);
     }
-    if (!option.hasValue) {
+    std::string_view failure;
+    if (option.hasValue) {
+      failure = assign(*declared, option.value);
+    } else if (declared->kind.valueWhenAlone) {
       // A kind that stands alone (a boolean) never takes the next argument as its value.
-      if (declared->kind.valueWhenAlone) {
-        option.value = *declared->kind.valueWhenAlone;
-      } else if (next < args.size()) {
-        option.value = args[next++];
-      } else {
-        return errorOutcome("flag needs an argument: -" + std::string(option.name));
-      }
+      option.value = *declared->kind.valueWhenAlone;
+      failure = assignAlone(*declared);
+    } else if (next < args.size()) {
+      option.value = args[next++];
+      failure = assign(*declared, option.value);
+    } else {
+      return errorOutcome("flag needs an argument: -" + std::string(option.name));
     }
-    if (const std::string_view failure = assign(*declared, option.value); !failure.empty())
+    if (!failure.empty())
       return refused(*declared, option.value, failure);
   }
   tail_ = args.subspan(next);

@@ -120,6 +120,8 @@ class OptionSet {
     virtual ~Slot() = default;
     // Reads `text` into the value: empty on success, else the kind's reason.
     virtual std::string_view assign(std::string_view text) = 0;
+    // Gives the value the option stands for when given alone (for a kind with valueWhenAlone).
+    virtual std::string_view assignAlone() = 0;
     virtual std::string valueText() const = 0;
   };
 
@@ -170,6 +172,7 @@ class OptionSet {
   Option* find(std::string_view name);
   // Reads `text` into the option and marks it set: empty, or the kind's reason for refusing it.
   static std::string_view assign(Option& option, std::string_view text);
+  static std::string_view assignAlone(Option& option);
   static ScanOutcome refused(const Option& option, std::string_view text, std::string_view failure);
   static OptionInfo info(const Option& option);
   static std::string usageEntry(const Option& option);
@@ -193,9 +196,10 @@ class OptionSet::SlotFor final : public OptionSet::Slot {
   // A value the slot owns, starting at `initial`.
   SlotFor(K kind, Value initial) : kind_(std::move(kind)), owned_(std::move(initial)) {
     target_ = &*owned_;
+    readAloneValue();
   }
   // The caller's variable.
-  SlotFor(K kind, Value* variable) : kind_(std::move(kind)), target_(variable) {}
+  SlotFor(K kind, Value* variable) : kind_(std::move(kind)), target_(variable) { readAloneValue(); }
 
   Value* target() const { return target_; }
 
@@ -212,10 +216,28 @@ class OptionSet::SlotFor final : public OptionSet::Slot {
       return {};
     }
   }
+  std::string_view assignAlone() override {
+    if (!alone_)
+      return assign(K::valueWhenAlone.value_or(std::string_view{}));
+    *target_ = *alone_;
+    return {};
+  }
+
   std::string valueText() const override { return kind_.format(*target_); }
 
  private:
+  // What a stand-alone option means is read once, not at every occurrence: a bare boolean is
+  // the commonest option argument there is.
+  void readAloneValue() {
+    if constexpr (K::valueWhenAlone.has_value()) {
+      Parsed<Value> parsed = kind_.parse(*K::valueWhenAlone);
+      if (parsed.ok())
+        alone_.emplace(std::move(parsed.value));
+    }
+  }
+
   K kind_;
+  std::optional<Value> alone_;  // the value of valueWhenAlone, when the kind reads it
   std::optional<Value> owned_;
   Value* target_;
 };

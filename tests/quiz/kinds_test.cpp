@@ -169,6 +169,36 @@ TEST_F(ProgramKinds, AreListedWithTheirWordAndDefault) {
             "  -wait duration\n    \thow long to wait (default 1500ms)\n");
 }
 
+// A stand-alone kind whose own parse refuses the text it stands for: given alone, the option is
+// refused with the kind's reason, as if that text had been typed, and keeps its value.
+struct BrokenSwitchKind : KindDefaults {
+  using Value = bool;
+  static constexpr std::string_view name = "switch";
+  static constexpr std::optional<std::string_view> valueWhenAlone = "on";
+
+  Parsed<bool> parse(std::string_view text) const {
+    if (text == "yes")
+      return {true, {}};
+    return Parsed<bool>::failed("parse error");
+  }
+  std::string format(bool value) const { return value ? "yes" : "no"; }
+  bool isZero(bool value) const { return !value; }
+};
+
+TEST(StandAloneKinds, ATextTheKindRefusesIsReportedWhenGivenAlone) {
+  OptionSet options;
+  bool* flag = options.declare<BrokenSwitchKind>("s", false, Usage("a switch"));
+  const char* const alone[] = {"-s"};
+  const ScanOutcome outcome = options.scan(alone);
+  EXPECT_EQ(outcome.kind, ScanOutcome::Kind::error);
+  EXPECT_EQ(outcome.message, "invalid value \"on\" for flag -s: parse error");
+  EXPECT_FALSE(*flag);
+  EXPECT_FALSE(options.wasSet("s"));
+  const char* const given[] = {"-s=yes"};
+  EXPECT_TRUE(options.scan(given).completed());
+  EXPECT_TRUE(*flag);
+}
+
 // Every kind, built in or not, can live in a variable of the caller's.
 TEST(BindingKinds, EveryKindBindsToTheCallersVariable) {
   OptionSet options;
