@@ -41,16 +41,32 @@ void writeReportLine(std::string_view label, std::string_view value) {
   quiz::writeAll(STDOUT_FILENO, pieces);
 }
 
+constexpr std::string_view kTailOpen = "tail: [";
+constexpr std::string_view kTailClose = "]\n";
+
+// The tail line copied into a string sized once, for arguments that do not lie back to back.
+// Kept out of line: inlined, it made the loops of writeTailLine dearer (callgrind, about two
+// instructions an argument).
+[[gnu::noinline]] void writeCopiedTailLine(std::span<char* const> tail, std::size_t joinedSize) {
+  std::string line;
+  line.reserve(kTailOpen.size() + joinedSize + kTailClose.size());
+  line.append(kTailOpen);
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    if (i > 0)
+      line += ' ';
+    line.append(tail[i]);
+  }
+  line.append(kTailClose);
+  quiz::writeAll(STDOUT_FILENO, line);
+}
+
 // "tail: [a b c]\n": the arguments as they are, joined by single spaces, in one write.
 //
 // The kernel lays the arguments out back to back, each right after the previous one's NUL. When
 // they still lie so, the NULs between them become the spaces and the line is written from where
 // the arguments lie: the line's length in fresh pages is not touched at all, which at 100,000
-// arguments was most of the difference in wall time to a C program. Otherwise they are copied
-// into a buffer sized once.
+// arguments was most of the difference in wall time to a C program.
 void writeTailLine(std::span<char* const> tail) {
-  constexpr std::string_view kOpen = "tail: [";
-  constexpr std::string_view kClose = "]\n";
   if (tail.empty()) {
     quiz::writeAll(STDOUT_FILENO, "tail: []\n");
     return;
@@ -64,21 +80,15 @@ void writeTailLine(std::span<char* const> tail) {
       backToBack = false;
   }
   if (backToBack) {
+    // Each argument is measured again rather than its length kept, which would take memory;
+    // strlen costs less than looking at every byte for NULs (about 16 instructions an argument).
     for (std::size_t i = 0; i + 1 < tail.size(); ++i)
       tail[i][std::strlen(tail[i])] = ' ';
-    const std::string_view pieces[] = {kOpen, {tail[0], joinedSize}, kClose};
+    const std::string_view pieces[] = {kTailOpen, {tail[0], joinedSize}, kTailClose};
     quiz::writeAll(STDOUT_FILENO, pieces);
     return;
   }
-  quiz::LineBuffer line(kOpen.size() + joinedSize + kClose.size());
-  line.append(kOpen);
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    if (i > 0)
-      line.append(' ');
-    line.append(std::string_view(tail[i]));
-  }
-  line.append(kClose);
-  quiz::writeAll(STDOUT_FILENO, line.text());
+  writeCopiedTailLine(tail, joinedSize);
 }
 
 // The tail as the arguments the program received, which it may change in place.

@@ -83,12 +83,12 @@ OptionSet::NameProblem OptionSet::nameProblem(std::string_view name) const {
 }
 
 std::string OptionSet::describe(std::string_view name, NameProblem problem) {
+  if (problem == NameProblem::empty)
+    return "an option needs a name";
   std::string message = "option ";
   appendQuoted(message, name);
   message += ' ';
   switch (problem) {
-    case NameProblem::empty:
-      return "an option needs a name";
     case NameProblem::leadingDash:
       return message + "begins with \"-\"; declare the name without dashes";
     case NameProblem::equalsSign:
@@ -97,6 +97,7 @@ std::string OptionSet::describe(std::string_view name, NameProblem problem) {
       return message + "contains a NUL byte, which no argument can hold";
     case NameProblem::declaredTwice:
       return message + "is declared twice";
+    case NameProblem::empty:
     case NameProblem::none:
       break;
   }
@@ -122,8 +123,7 @@ void OptionSet::add(std::string_view name, Usage usage, std::string defaultText,
   }
   // Keys are ordered as names are; among equal keys (names sharing eight bytes) the text decides.
   const std::uint64_t key = keyOf(name);
-  auto at = std::lower_bound(byName_.begin(), byName_.end(), key,
-                             [](const NameEntry& entry, std::uint64_t k) { return entry.key < k; });
+  auto at = firstWithKey(key);
   while (at != byName_.end() && at->key == key && options_[at->option].name < name)
     ++at;
   byName_.insert(at, NameEntry{key, options_.size()});
@@ -145,9 +145,7 @@ std::uint64_t OptionSet::keyOf(std::string_view name) {
 // over the names' text spent about 190 instructions on each option argument.)
 const OptionSet::Option* OptionSet::find(std::string_view name) const {
   const std::uint64_t key = keyOf(name);
-  auto at = std::lower_bound(byName_.begin(), byName_.end(), key,
-                             [](const NameEntry& entry, std::uint64_t k) { return entry.key < k; });
-  for (; at != byName_.end() && at->key == key; ++at) {
+  for (auto at = firstWithKey(key); at != byName_.end() && at->key == key; ++at) {
     const Option& option = options_[at->option];
     if (option.name.size() == name.size() && (name.size() <= sizeof key || option.name == name))
       return &option;
@@ -157,18 +155,6 @@ const OptionSet::Option* OptionSet::find(std::string_view name) const {
 
 OptionSet::Option* OptionSet::find(std::string_view name) {
   return const_cast<Option*>(std::as_const(*this).find(name));
-}
-
-std::string_view OptionSet::assign(Option& option, std::string_view text) {
-  const std::string_view failure = option.slot->assign(text);
-  option.wasSet |= failure.empty();
-  return failure;
-}
-
-std::string_view OptionSet::assignAlone(Option& option) {
-  const std::string_view failure = option.slot->assignAlone();
-  option.wasSet |= failure.empty();
-  return failure;
 }
 
 ScanOutcome OptionSet::refused(const Option& option, std::string_view text,
@@ -201,14 +187,14 @@ ScanOutcome OptionSet::scan(ArgList args) {
     }
     std::string_view failure;
     if (option.hasValue) {
-      failure = assign(*declared, option.value);
+      failure = settle(*declared, declared->slot->assign(option.value));
     } else if (declared->kind.valueWhenAlone) {
       // A kind that stands alone (a boolean) never takes the next argument as its value.
       option.value = *declared->kind.valueWhenAlone;
-      failure = assignAlone(*declared);
+      failure = settle(*declared, declared->slot->assignAlone());
     } else if (next < args.size()) {
       option.value = args[next++];
-      failure = assign(*declared, option.value);
+      failure = settle(*declared, declared->slot->assign(option.value));
     } else {
       return errorOutcome("flag needs an argument: -" + std::string(option.name));
     }
@@ -223,7 +209,8 @@ ScanOutcome OptionSet::set(std::string_view name, std::string_view text) {
   Option* option = find(name);
   if (option == nullptr)
     return notDefined(name);
-  if (const std::string_view failure = assign(*option, text); !failure.empty())
+  if (const std::string_view failure = settle(*option, option->slot->assign(text));
+      !failure.empty())
     return refused(*option, text, failure);
   return {};
 }

@@ -2,6 +2,7 @@
 // and setting them by name, and the usage listing shown for a help request or a scanning error.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <memory>
@@ -170,9 +171,11 @@ class OptionSet {
   static std::uint64_t keyOf(std::string_view name);
   const Option* find(std::string_view name) const;
   Option* find(std::string_view name);
-  // Reads `text` into the option and marks it set: empty, or the kind's reason for refusing it.
-  static std::string_view assign(Option& option, std::string_view text);
-  static std::string_view assignAlone(Option& option);
+  // Marks the option set unless its slot refused the value; passes the refusal on.
+  static std::string_view settle(Option& option, std::string_view failure) {
+    option.wasSet |= failure.empty();
+    return failure;
+  }
   static ScanOutcome refused(const Option& option, std::string_view text, std::string_view failure);
   static OptionInfo info(const Option& option);
   static std::string usageEntry(const Option& option);
@@ -182,6 +185,12 @@ class OptionSet {
     std::uint64_t key;   // keyOf(name)
     std::size_t option;  // index into options_
   };
+
+  // The first entry whose key is not below `key`.
+  std::vector<NameEntry>::const_iterator firstWithKey(std::uint64_t key) const {
+    return std::lower_bound(byName_.begin(), byName_.end(), key,
+                            [](const NameEntry& entry, std::uint64_t k) { return entry.key < k; });
+  }
 
   std::vector<Option> options_;    // in the order declared
   std::vector<NameEntry> byName_;  // in byte order of names

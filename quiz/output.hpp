@@ -1,10 +1,6 @@
 // Unbuffered text output: every piece reaches its file descriptor as soon as it is formed.
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
-#include <cstring>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,44 +49,6 @@ class StringSink final : public TextSink {
 
  private:
   std::string text_;
-};
-
-// Bytes gathered for one write, growing by doubling. Cheaper per append than a std::string,
-// whose bookkeeping dominated building a line of many short pieces: this keeps to a length, a
-// check and a copy.
-class LineBuffer {
- public:
-  LineBuffer() = default;
-  // Room for `capacity` bytes from the start, for a caller that knows the size.
-  explicit LineBuffer(std::size_t capacity)
-      : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
-
-  void append(std::string_view bytes) {
-    if (bytes.size() > capacity_ - size_)
-      grow(bytes.size());
-    std::memcpy(data_.get() + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
-  }
-  void append(char byte) {
-    if (size_ == capacity_)
-      grow(1);
-    data_[size_++] = byte;
-  }
-  std::string_view text() const { return {data_.get(), size_}; }
-
- private:
-  void grow(std::size_t needed) {
-    const std::size_t capacity = std::max({2 * capacity_, size_ + needed, std::size_t{256}});
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ > 0)
-      std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    capacity_ = capacity;
-  }
-
-  std::unique_ptr<char[]> data_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
 };
 
 // A reader that has gone away must not kill the process: writes then fail with EPIPE, which
