@@ -353,50 +353,55 @@ print_style_table() {
   done
 }
 
-print_ir_table() {
-  local key style n header="| program | 0 |" rule="|---|--:|" row
+# print_size_table TITLE LEAD_HEADER LEAD_CELL CELL: one row a program, one column each style and
+# size. LEAD_CELL (a function of the key, or empty) fills a first column headed LEAD_HEADER; CELL
+# (a function of key, style and size) fills the others.
+print_size_table() {
+  local title=$1 lead_header=$2 lead_cell=$3 cell=$4 key style n
+  local header="| program |" rule="|---|" row
+  if [[ -n $lead_cell ]]; then
+    header+=" $lead_header |"
+    rule+="--:|"
+  fi
   for style in "${STYLES[@]}"; do
     for n in "${SIZES[@]}"; do
       header+=" $style, $(group_digits "$n") |"
       rule+="--:|"
     done
   done
-  echo "### Instructions by number of arguments"
+  echo "### $title"
   echo
   echo "$header"
   echo "$rule"
   for key in "${PROGRAMS[@]}"; do
-    row="| $(name_cell "$key") | $(group_digits "${IR[$key/tail/0]}") |"
+    row="| $(name_cell "$key") |"
+    [[ -n $lead_cell ]] && row+=" $("$lead_cell" "$key") |"
     for style in "${STYLES[@]}"; do
       for n in "${SIZES[@]}"; do
-        row+=" $([[ $n == 100000 && -n ${FITTED[$key/$style]:-} ]] && echo ≈)$(group_digits "${IR[$key/$style/$n]}") |"
+        row+=" $("$cell" "$key" "$style" "$n") |"
       done
     done
     echo "$row"
   done
 }
 
+# Instructions of key with no arguments.
+ir_at_zero() {
+  group_digits "${IR[$1/tail/0]}"
+}
+
+# Instructions of key/style/n, marked when fitted rather than counted.
+ir_cell() {
+  [[ $3 == 100000 && -n ${FITTED[$1/$2]:-} ]] && printf '≈'
+  group_digits "${IR[$1/$2/$3]}"
+}
+
+print_ir_table() {
+  print_size_table "Instructions by number of arguments" 0 ir_at_zero ir_cell
+}
+
 print_wall_ratio_table() {
-  local key style n header="| program |" rule="|---|" row
-  for style in "${STYLES[@]}"; do
-    for n in "${SIZES[@]}"; do
-      header+=" $style, $(group_digits "$n") |"
-      rule+="--:|"
-    done
-  done
-  echo "### Wall time ÷ quiz's by number of arguments"
-  echo
-  echo "$header"
-  echo "$rule"
-  for key in "${PROGRAMS[@]}"; do
-    row="| $(name_cell "$key") |"
-    for style in "${STYLES[@]}"; do
-      for n in "${SIZES[@]}"; do
-        row+=" $(wall_ratio "$key" "$style" "$n") |"
-      done
-    done
-    echo "$row"
-  done
+  print_size_table "Wall time ÷ quiz's by number of arguments" "" "" wall_ratio
 }
 
 print_notes() {
