@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -93,22 +93,14 @@ void prepare(Channel& channel) {
   }
 }
 
-void addFileAction(const Channel& channel, posix_spawn_file_actions_t& actions) {
-  if (channel.childFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, channel.childFd, channel.target);
-  } else {
-    posix_spawn_file_actions_addclose(&actions, channel.target);
-  }
-}
-
-// In a forked child, what posix_spawn cannot do (a resource limit) along with what its file
-// actions and attributes would do, then the program; only async-signal-safe calls. A failure
+// In the forked child: default SIGPIPE, the redirected streams, the working directory and an
+// address-space limit if one is given, then the program; only async-signal-safe calls. A failure
 // before the program runs goes back through `errorFd` as an errno value; a successful execve
 // closes `errorFd`.
 [[noreturn]] void becomeChild(const std::string& path, char* const* args, char* const* environment,
                               std::array<const Channel*, 2> channels,
-                              const std::string& workingDirectory, rlim_t addressSpaceLimit,
-                              int errorFd) {
+                              const std::string& workingDirectory,
+                              const std::optional<rlim_t>& addressSpaceLimit, int errorFd) {
   struct sigaction defaultAction = {};
   defaultAction.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &defaultAction, nullptr);
@@ -121,12 +113,14 @@ void addFileAction(const Channel& channel, posix_spawn_file_actions_t& actions) 
     }
   }
   ready = ready && (workingDirectory.empty() || chdir(workingDirectory.c_str()) == 0);
-  const rlimit limit = {addressSpaceLimit, addressSpaceLimit};
-  ready = ready && setrlimit(RLIMIT_AS, &limit) == 0;
-  // Starved of address space on purpose, the child may be killed before the program runs; it
-  // leaves no core file behind.
-  const rlimit noCore = {0, 0};
-  ready = ready && setrlimit(RLIMIT_CORE, &noCore) == 0;
+  if (addressSpaceLimit) {
+    const rlimit limit = {*addressSpaceLimit, *addressSpaceLimit};
+    ready = ready && setrlimit(RLIMIT_AS, &limit) == 0;
+    // Starved of address space on purpose, the child may be killed before the program runs; it
+    // leaves no core file behind.
+    const rlimit noCore = {0, 0};
+    ready = ready && setrlimit(RLIMIT_CORE, &noCore) == 0;
+  }
   if (ready)
     execve(path.c_str(), args, environment);
   const int error = errno;
@@ -135,9 +129,10 @@ void addFileAction(const Channel& channel, posix_spawn_file_actions_t& actions) 
   _exit(127);
 }
 
-pid_t forkWithLimit(const std::string& path, char* const* args, char* const* environment,
-                    std::array<const Channel*, 2> channels, const std::string& workingDirectory,
-                    rlim_t addressSpaceLimit) {
+// Starts the child and returns its pid once it runs the program; throws if it could not.
+pid_t startChild(const std::string& path, char* const* args, char* const* environment,
+                 std::array<const Channel*, 2> channels, const std::string& workingDirectory,
+                 const std::optional<rlim_t>& addressSpaceLimit) {
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0)
     fail("pipe2");
@@ -162,7 +157,7 @@ pid_t forkWithLimit(const std::string& path, char* const* args, char* const* env
   if (got > 0) {
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    failWithErrno("starting " + path + " under an address-space limit", childError);
+    failWithErrno("starting " + path, childError);
   }
   return pid;
 }
@@ -253,33 +248,8 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
   }
   environment.push_back(nullptr);
 
-  pid_t pid = 0;
-  if (options.addressSpaceLimit) {
-    pid = forkWithLimit(path, args.data(), environment.data(), {&out, &err},
-                        options.workingDirectory, *options.addressSpaceLimit);
-  } else {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    addFileAction(out, actions);
-    addFileAction(err, actions);
-    if (!options.workingDirectory.empty()) {
-      posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
-    }
-    // The child starts with default signal dispositions, SIGPIPE included.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const int spawned =
-        posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
-      fail("posix_spawn " + path);
-  }
+  const pid_t pid = startChild(path, args.data(), environment.data(), {&out, &err},
+                               options.workingDirectory, options.addressSpaceLimit);
   for (Channel* channel : {&out, &err}) {
     if (channel->childFd >= 0)
       close(channel->childFd);
