@@ -18,13 +18,12 @@ die() {
   exit 1
 }
 
-declare -A GROUP=(
-  [build]="cmake g++ make"
-  [test]="cmake g++ make libgtest-dev libicu-dev unicode-data python3"
-  [reliability]="cmake g++ make libgtest-dev libicu-dev unicode-data python3 clang libclang-rt-14-dev valgrind"
-  [format]="clang-format"
-  [bench]="cmake g++ make libbenchmark-dev valgrind gnuplot-nox libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev"
-)
+declare -A GROUP
+GROUP[build]="cmake g++ make"
+GROUP[test]="${GROUP[build]} libgtest-dev libicu-dev unicode-data python3"
+GROUP[reliability]="${GROUP[test]} clang libclang-rt-14-dev valgrind"
+GROUP[format]="clang-format"
+GROUP[bench]="${GROUP[build]} libbenchmark-dev valgrind gnuplot-nox libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev"
 
 packages=()
 groups=()
