@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <concepts>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -49,6 +51,21 @@ struct OptionText {
   bool hasValue;
 };
 
+// The unsigned number whose big-endian form starts at `bytes`.
+template <typename T>
+requires std::same_as<T, std::uint32_t> || std::same_as<T, std::uint64_t> T
+bigEndian(const unsigned char* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof value == 8)
+      value = __builtin_bswap64(value);
+    else
+      value = __builtin_bswap32(value);
+  }
+  return value;
+}
+
 OptionText splitAtEquals(std::string_view text) {
   std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
@@ -64,9 +81,43 @@ ArgList argumentsAfterProgramName(int argc, const char* const* argv) {
   return ArgList(argv + 1, static_cast<std::size_t>(argc) - 1);
 }
 
-OptionSet::~OptionSet() = default;
+OptionSet::OptionSet(OptionSet&& other) noexcept
+    : arena_(std::move(other.arena_)),
+      byName_(std::exchange(other.byName_, {})),
+      byNameCapacity_(std::exchange(other.byNameCapacity_, 0)),
+      tail_(std::exchange(other.tail_, {})) {}
+
+OptionSet& OptionSet::operator=(OptionSet&& other) noexcept {
+  if (this != &other) {
+    destroyOptions();
+    arena_ = std::move(other.arena_);
+    byName_ = std::exchange(other.byName_, {});
+    byNameCapacity_ = std::exchange(other.byNameCapacity_, 0);
+    tail_ = std::exchange(other.tail_, {});
+  }
+  return *this;
+}
+
+OptionSet::~OptionSet() {
+  destroyOptions();
+}
+
+// The arena frees memory but destroys nothing: an option may own memory of its own, such as a
+// long string value's.
+void OptionSet::destroyOptions() noexcept {
+  for (const NameEntry& entry : byName_)
+    entry.option->~Option();
+}
 
 OptionSet::NameProblem OptionSet::nameProblem(std::string_view name) const {
+  if (const NameProblem problem = spellingProblem(name); problem != NameProblem::none)
+    return problem;
+  if (find(name) != nullptr)
+    return NameProblem::declaredTwice;
+  return NameProblem::none;
+}
+
+OptionSet::NameProblem OptionSet::spellingProblem(std::string_view name) {
   if (name.empty())
     return NameProblem::empty;
   if (name[0] == '-')
@@ -77,8 +128,6 @@ OptionSet::NameProblem OptionSet::nameProblem(std::string_view name) const {
     if (byte == '\0')
       return NameProblem::nulByte;
   }
-  if (find(name) != nullptr)
-    return NameProblem::declaredTwice;
   return NameProblem::none;
 }
 
@@ -111,32 +160,73 @@ std::optional<std::string> OptionSet::checkName(std::string_view name) const {
   return describe(name, problem);
 }
 
-void OptionSet::add(std::string_view name, Usage usage, std::string defaultText, bool defaultIsZero,
-                    KindTraits kind, std::unique_ptr<Slot> slot) {
-  if (const NameProblem problem = nameProblem(name); problem != NameProblem::none)
-    refuseDeclaration(describe(name, problem));
-  // Most programs declare a handful of options: room for them at once spares regrowing.
-  constexpr std::size_t kUsualCount = 8;
-  if (options_.empty()) {
-    options_.reserve(kUsualCount);
-    byName_.reserve(kUsualCount);
-  }
+OptionSet::Place OptionSet::placeFor(std::string_view name) {
   // Keys are ordered as names are; among equal keys (names sharing eight bytes) the text decides.
+  // The place the name goes is also where a name declared before would be.
   const std::uint64_t key = keyOf(name);
   auto at = firstWithKey(key);
-  while (at != byName_.end() && at->key == key && options_[at->option].name < name)
+  while (at != byName_.end() && at->key == key && at->option->texts.name < name)
     ++at;
-  byName_.insert(at, NameEntry{key, options_.size()});
-  options_.emplace_back(name, usage.text, std::move(defaultText), defaultIsZero, kind,
-                        std::move(slot));
+  NameProblem problem = spellingProblem(name);
+  if (problem == NameProblem::none && at != byName_.end() && at->key == key &&
+      at->option->texts.name == name)
+    problem = NameProblem::declaredTwice;
+  if (problem != NameProblem::none)
+    refuseDeclaration(describe(name, problem));
+  const Place place{static_cast<std::size_t>(at - byName_.begin()), key};
+  if (byName_.size() == byNameCapacity_)
+    growIndex();
+  return place;
 }
 
+void* OptionSet::allocateOption(std::size_t size, std::size_t alignment, OptionTexts& texts) {
+  auto* memory = static_cast<char*>(arena_.allocate(
+      size + texts.name.size() + texts.usage.size() + texts.defaultText.size(), alignment));
+  char* copies = memory + size;
+  for (std::string_view* text : {&texts.name, &texts.usage, &texts.defaultText}) {
+    std::copy(text->begin(), text->end(), copies);
+    *text = {copies, text->size()};
+    copies += text->size();
+  }
+  return memory;
+}
+
+void OptionSet::enter(Place place, Option* option) noexcept {
+  byName_ = {byName_.data(), byName_.size() + 1};
+  const auto at = byName_.begin() + static_cast<std::ptrdiff_t>(place.index);
+  std::copy_backward(at, byName_.end() - 1, byName_.end());
+  *at = NameEntry{place.key, option};
+}
+
+// Most programs declare a handful of options: room for eight at first spares regrowing; then the
+// room doubles, leaving the old entries to the arena.
+void OptionSet::growIndex() {
+  constexpr std::size_t kUsualCount = 8;
+  const std::size_t capacity = byNameCapacity_ == 0 ? kUsualCount : 2 * byNameCapacity_;
+  auto* entries =
+      static_cast<NameEntry*>(arena_.allocate(capacity * sizeof(NameEntry), alignof(NameEntry)));
+  std::copy(byName_.begin(), byName_.end(), entries);
+  byName_ = {entries, byName_.size()};
+  byNameCapacity_ = capacity;
+}
+
+// Reads a name's bytes with at most three loads of fixed width, which overlap for lengths that
+// are not a power of two: a copy of variable length would be a call.
 std::uint64_t OptionSet::keyOf(std::string_view name) {
-  std::uint64_t key = 0;
-  std::memcpy(&key, name.data(), std::min(name.size(), sizeof key));
-  if constexpr (std::endian::native == std::endian::little)
-    key = __builtin_bswap64(key);
-  return key;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+  const std::size_t size = name.size();
+  if (size >= 8)
+    return bigEndian<std::uint64_t>(bytes);
+  if (size >= 4) {
+    // The first four bytes at the top, the last four just below where they end.
+    return std::uint64_t{bigEndian<std::uint32_t>(bytes)} << 32 |
+           std::uint64_t{bigEndian<std::uint32_t>(bytes + size - 4)} << (64 - 8 * size);
+  }
+  if (size > 0) {
+    return std::uint64_t{bytes[0]} << 56 | std::uint64_t{bytes[size / 2]} << (56 - 8 * (size / 2)) |
+           std::uint64_t{bytes[size - 1]} << (56 - 8 * (size - 1));
+  }
+  return 0;
 }
 
 // Most lookups compare one integer a step: keys are ordered as the names are, and a name of up to
@@ -146,8 +236,9 @@ std::uint64_t OptionSet::keyOf(std::string_view name) {
 const OptionSet::Option* OptionSet::find(std::string_view name) const {
   const std::uint64_t key = keyOf(name);
   for (auto at = firstWithKey(key); at != byName_.end() && at->key == key; ++at) {
-    const Option& option = options_[at->option];
-    if (option.name.size() == name.size() && (name.size() <= sizeof key || option.name == name))
+    const Option& option = *at->option;
+    const std::string_view declared = option.texts.name;
+    if (declared.size() == name.size() && (name.size() <= sizeof key || declared == name))
       return &option;
   }
   return nullptr;
@@ -159,7 +250,7 @@ OptionSet::Option* OptionSet::find(std::string_view name) {
 
 ScanOutcome OptionSet::refused(const Option& option, std::string_view text,
                                std::string_view failure) {
-  return badValue(option.kind.badValueMessage, text, option.name, failure);
+  return badValue(option.kind->badValueMessage, text, option.texts.name, failure);
 }
 
 ScanOutcome OptionSet::scan(ArgList args) {
@@ -187,14 +278,14 @@ ScanOutcome OptionSet::scan(ArgList args) {
     }
     std::string_view failure;
     if (option.hasValue) {
-      failure = settle(*declared, declared->slot->assign(option.value));
-    } else if (declared->kind.valueWhenAlone) {
+      failure = settle(*declared, declared->assign(option.value));
+    } else if (declared->kind->valueWhenAlone) {
       // A kind that stands alone (a boolean) never takes the next argument as its value.
-      option.value = *declared->kind.valueWhenAlone;
-      failure = settle(*declared, declared->slot->assignAlone());
+      option.value = *declared->kind->valueWhenAlone;
+      failure = settle(*declared, declared->assignAlone());
     } else if (next < args.size()) {
       option.value = args[next++];
-      failure = settle(*declared, declared->slot->assign(option.value));
+      failure = settle(*declared, declared->assign(option.value));
     } else {
       return errorOutcome("flag needs an argument: -" + std::string(option.name));
     }
@@ -209,8 +300,7 @@ ScanOutcome OptionSet::set(std::string_view name, std::string_view text) {
   Option* option = find(name);
   if (option == nullptr)
     return notDefined(name);
-  if (const std::string_view failure = settle(*option, option->slot->assign(text));
-      !failure.empty())
+  if (const std::string_view failure = settle(*option, option->assign(text)); !failure.empty())
     return refused(*option, text, failure);
   return {};
 }
@@ -228,21 +318,22 @@ std::optional<OptionInfo> OptionSet::lookup(std::string_view name) const {
 }
 
 OptionInfo OptionSet::info(const Option& option) {
-  return {option.name,        option.kind.name,         option.usage,
-          option.defaultText, option.slot->valueText(), option.wasSet};
+  return {option.texts.name,        option.kind->name,  option.texts.usage,
+          option.texts.defaultText, option.valueText(), option.wasSet};
 }
 
 std::string OptionSet::usageEntry(const Option& option) {
-  std::string entry = "  -" + option.name;
-  if (!option.kind.valueWhenAlone)
-    entry.append(" ").append(option.kind.name);
-  entry.append("\n    \t").append(option.usage);
+  std::string entry = "  -";
+  entry.append(option.texts.name);
+  if (!option.kind->valueWhenAlone)
+    entry.append(" ").append(option.kind->name);
+  entry.append("\n    \t").append(option.texts.usage);
   if (!option.defaultIsZero) {
     entry += " (default ";
-    if (option.kind.quotesDefault) {
-      appendQuoted(entry, option.defaultText);
+    if (option.kind->quotesDefault) {
+      appendQuoted(entry, option.texts.defaultText);
     } else {
-      entry += option.defaultText;
+      entry += option.texts.defaultText;
     }
     entry += ')';
   }
@@ -255,13 +346,17 @@ void OptionSet::writeUsage(TextSink& sink, std::string_view programName) const {
   header.append(programName).append(":\n");
   sink.write(header);
   for (const NameEntry& entry : byName_)
-    sink.write(usageEntry(options_[entry.option]));
+    sink.write(usageEntry(*entry.option));
 }
 
 OptionSet& commandLine() {
-  // Never destroyed: the program's options live until the process ends, and freeing them one by
-  // one on the way out would be work for nothing.
-  static OptionSet& options = *new OptionSet;
+  // Made in static memory and never destroyed: the program's options live until the process
+  // ends, and freeing them on the way out would be work for nothing. The first piece of its
+  // arena is static too, so a program with a handful of options declares them without a single
+  // allocation.
+  alignas(std::max_align_t) static std::byte firstMemory[2048];
+  alignas(OptionSet) static std::byte place[sizeof(OptionSet)];
+  static OptionSet& options = *::new (place) OptionSet(firstMemory);
   return options;
 }
 

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "quiz/arena.hpp"
 #include "quiz/kinds.hpp"
 #include "quiz/output.hpp"
 
@@ -53,7 +53,10 @@ struct OptionInfo {
 
 // A set of declared options and the arguments its last scan left over. Values live in storage
 // the set owns (declare) or in variables the caller owns (bind); handles returned by declare
-// stay valid as long as the set.
+// stay valid as long as the set, moves included.
+//
+// The set keeps its records, texts and values in chunks of memory taken from the heap, or first
+// from memory the caller gives it: a handful of options then cost no allocation at all.
 //
 // Names are checked when declared: a name that is empty, begins with "-", contains "=" or a NUL
 // byte, or is declared twice, is a fault of the program, and declaring it writes a message
@@ -63,10 +66,13 @@ struct OptionInfo {
 class OptionSet {
  public:
   OptionSet() = default;
+  // A set that uses `memory` before the heap; `memory` must outlive the set and any set it is
+  // moved into. About 2 KiB holds a dozen options.
+  explicit OptionSet(std::span<std::byte> memory) : arena_(memory) {}
   OptionSet(const OptionSet&) = delete;
   OptionSet& operator=(const OptionSet&) = delete;
-  OptionSet(OptionSet&&) = default;
-  OptionSet& operator=(OptionSet&&) = default;
+  OptionSet(OptionSet&& other) noexcept;
+  OptionSet& operator=(OptionSet&& other) noexcept;
   ~OptionSet();
 
   // Declares an option whose value the set owns, starting at `defaultValue`; returns a handle
@@ -106,7 +112,7 @@ class OptionSet {
   template <std::invocable<const OptionInfo&> Visitor>
   void visit(Visitor&& visitor) const {
     for (const NameEntry& entry : byName_)
-      visitor(info(options_[entry.option]));
+      visitor(info(*entry.option));
   }
 
   // "Usage of <program>:" and one entry per option in byte order of names, each written to
@@ -114,22 +120,7 @@ class OptionSet {
   void writeUsage(TextSink& sink, std::string_view programName) const;
 
  private:
-  // Where an option's value lives and how text becomes that value; one per option, made for
-  // its kind by declare or bind.
-  class Slot {
-   public:
-    virtual ~Slot() = default;
-    // Reads `text` into the value: empty on success, else the kind's reason.
-    virtual std::string_view assign(std::string_view text) = 0;
-    // Gives the value the option stands for when given alone (for a kind with valueWhenAlone).
-    virtual std::string_view assignAlone() = 0;
-    virtual std::string valueText() const = 0;
-  };
-
-  template <OptionKind K>
-  class SlotFor;
-
-  // What the set keeps of a kind besides its slot.
+  // What the set keeps of a kind besides its values.
   struct KindTraits {
     std::string_view name;
     std::optional<std::string_view> valueWhenAlone;
@@ -137,41 +128,71 @@ class OptionSet {
     ValueMessage badValueMessage;
   };
 
-  struct Option {
-    Option(std::string_view name, std::string_view usage, std::string defaultText,
-           bool defaultIsZero, KindTraits kind, std::unique_ptr<Slot> slot)
-        : name(name),
-          usage(usage),
-          defaultText(std::move(defaultText)),
-          defaultIsZero(defaultIsZero),
-          kind(kind),
-          slot(std::move(slot)) {}
+  // One per kind type, made where the program first declares an option of the kind.
+  template <OptionKind K>
+  static inline const KindTraits traitsOf{K::name, K::valueWhenAlone, K::quotesDefault,
+                                          K::badValueMessage};
 
-    std::string name;
-    std::string usage;
-    std::string defaultText;
+  // The texts an option keeps, copied into the arena right after the option.
+  struct OptionTexts {
+    std::string_view name;
+    std::string_view usage;
+    std::string_view defaultText;  // the default's text form, taken when it was declared
+  };
+
+  // One declared option: what the listing and lookups show of it, and, in OptionFor<K>, where
+  // its value lives and how text becomes that value. Made in the arena by declare or bind and
+  // destroyed by the set.
+  class Option {
+   public:
+    Option(const OptionTexts& texts, bool defaultIsZero, const KindTraits& kind)
+        : texts(texts), defaultIsZero(defaultIsZero), kind(&kind) {}
+    Option(const Option&) = delete;
+    Option& operator=(const Option&) = delete;
+    virtual ~Option() = default;
+
+    // Reads `text` into the value: empty on success, else the kind's reason.
+    virtual std::string_view assign(std::string_view text) = 0;
+    // Gives the value the option stands for when given alone (for a kind with valueWhenAlone).
+    virtual std::string_view assignAlone() = 0;
+    virtual std::string valueText() const = 0;
+
+    OptionTexts texts;
     bool defaultIsZero;  // the listing then shows no default
-    KindTraits kind;
-    std::unique_ptr<Slot> slot;
     bool wasSet = false;
+    const KindTraits* kind;
   };
 
   template <OptionKind K>
-  static constexpr KindTraits traitsOf() {
-    return {K::name, K::valueWhenAlone, K::quotesDefault, K::badValueMessage};
-  }
+  class OptionFor;
 
   enum class NameProblem { none, empty, leadingDash, equalsSign, nulByte, declaredTwice };
   NameProblem nameProblem(std::string_view name) const;
+  // What is wrong with the name's bytes, whatever else the set holds.
+  static NameProblem spellingProblem(std::string_view name);
   static std::string describe(std::string_view name, NameProblem problem);
 
-  void add(std::string_view name, Usage usage, std::string defaultText, bool defaultIsZero,
-           KindTraits kind, std::unique_ptr<Slot> slot);
+  // Declaring, in three steps that leave the set as it was if the option cannot be made:
+  // where `name` goes in the index (refusing a bad name there), room for an option of `size`
+  // bytes followed by copies of `texts` (which then refer to the copies), and the entry.
+  struct Place {
+    std::size_t index;
+    std::uint64_t key;
+  };
+  Place placeFor(std::string_view name);
+  void* allocateOption(std::size_t size, std::size_t alignment, OptionTexts& texts);
+  void enter(Place place, Option* option) noexcept;
+  template <OptionKind K, typename Storage>
+  OptionFor<K>* make(std::string_view name, Usage usage, const typename K::Value& defaultValue,
+                     K&& kind, Storage&& storage);
+
+  void growIndex();
+  void destroyOptions() noexcept;
   // The first eight bytes of `name` as a big-endian number, zero-padded: ordered as names are.
   static std::uint64_t keyOf(std::string_view name);
   const Option* find(std::string_view name) const;
   Option* find(std::string_view name);
-  // Marks the option set unless its slot refused the value; passes the refusal on.
+  // Marks the option set unless it refused the value; passes the refusal on.
   static std::string_view settle(Option& option, std::string_view failure) {
     option.wasSet |= failure.empty();
     return failure;
@@ -182,33 +203,40 @@ class OptionSet {
 
   // An option's place in byte order of names, for lookup and the listing.
   struct NameEntry {
-    std::uint64_t key;   // keyOf(name)
-    std::size_t option;  // index into options_
+    std::uint64_t key;  // keyOf(name)
+    Option* option;
   };
 
   // The first entry whose key is not below `key`.
-  std::vector<NameEntry>::const_iterator firstWithKey(std::uint64_t key) const {
+  std::span<NameEntry>::iterator firstWithKey(std::uint64_t key) const {
     return std::lower_bound(byName_.begin(), byName_.end(), key,
                             [](const NameEntry& entry, std::uint64_t k) { return entry.key < k; });
   }
 
-  std::vector<Option> options_;    // in the order declared
-  std::vector<NameEntry> byName_;  // in byte order of names
+  detail::Arena arena_;
+  std::span<NameEntry> byName_;  // in byte order of names, in the arena
+  std::size_t byNameCapacity_ = 0;
   ArgList tail_;
 };
 
 template <OptionKind K>
-class OptionSet::SlotFor final : public OptionSet::Slot {
+class OptionSet::OptionFor final : public OptionSet::Option {
  public:
   using Value = typename K::Value;
 
-  // A value the slot owns, starting at `initial`.
-  SlotFor(K kind, Value initial) : kind_(std::move(kind)), owned_(std::move(initial)) {
-    target_ = &*owned_;
+  // A value the option owns, starting at `initial`.
+  OptionFor(const OptionTexts& texts, bool defaultIsZero, K kind, Value&& initial)
+      : Option(texts, defaultIsZero, traitsOf<K>),
+        kind_(std::move(kind)),
+        owned_(std::move(initial)),
+        target_(&*owned_) {
     readAloneValue();
   }
   // The caller's variable.
-  SlotFor(K kind, Value* variable) : kind_(std::move(kind)), target_(variable) { readAloneValue(); }
+  OptionFor(const OptionTexts& texts, bool defaultIsZero, K kind, Value* variable)
+      : Option(texts, defaultIsZero, traitsOf<K>), kind_(std::move(kind)), target_(variable) {
+    readAloneValue();
+  }
 
   Value* target() const { return target_; }
 
@@ -251,24 +279,32 @@ class OptionSet::SlotFor final : public OptionSet::Slot {
   Value* target_;
 };
 
+template <OptionKind K, typename Storage>
+OptionSet::OptionFor<K>* OptionSet::make(std::string_view name, Usage usage,
+                                         const typename K::Value& defaultValue, K&& kind,
+                                         Storage&& storage) {
+  const Place place = placeFor(name);
+  const std::string defaultText = kind.format(defaultValue);
+  const bool defaultIsZero = kind.isZero(defaultValue);
+  OptionTexts texts{name, usage.text, defaultText};
+  void* memory = allocateOption(sizeof(OptionFor<K>), alignof(OptionFor<K>), texts);
+  auto* option = ::new (memory)
+      OptionFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));
+  enter(place, option);
+  return option;
+}
+
 template <OptionKind K>
 typename K::Value* OptionSet::declare(std::string_view name, typename K::Value defaultValue,
                                       Usage usage, K kind) {
-  std::string defaultText = kind.format(defaultValue);
-  const bool defaultIsZero = kind.isZero(defaultValue);
-  auto slot = std::make_unique<SlotFor<K>>(std::move(kind), std::move(defaultValue));
-  typename K::Value* handle = slot->target();
-  add(name, usage, std::move(defaultText), defaultIsZero, traitsOf<K>(), std::move(slot));
-  return handle;
+  // The default is read (for its text form) before it is moved into the option.
+  return make(name, usage, defaultValue, std::move(kind), std::move(defaultValue))->target();
 }
 
 template <OptionKind K>
 void OptionSet::bind(typename K::Value& variable, std::string_view name,
                      typename K::Value defaultValue, Usage usage, K kind) {
-  std::string defaultText = kind.format(defaultValue);
-  const bool defaultIsZero = kind.isZero(defaultValue);
-  auto slot = std::make_unique<SlotFor<K>>(std::move(kind), &variable);
-  add(name, usage, std::move(defaultText), defaultIsZero, traitsOf<K>(), std::move(slot));
+  make(name, usage, defaultValue, std::move(kind), &variable);
   variable = std::move(defaultValue);
 }
 
