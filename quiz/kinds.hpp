@@ -109,7 +109,9 @@ struct BooleanKind {
   static constexpr ValueMessage badValueMessage = ValueMessage::boolean;
 
   Parsed<bool> parse(std::string_view text) const;
-  std::string format(bool value) const { return value ? "true" : "false"; }
+  std::string format(bool value) const {
+    return std::string(value ? std::string_view("true") : std::string_view("false"));
+  }
   bool isZero(bool value) const { return !value; }
 };
 

@@ -27,8 +27,8 @@ void reportOutOfMemory(int argc, char** argv) {
 
 // Each report line reaches standard output as one write. A short line is put together on the
 // stack; a long value is written from where it lies, between its label and the line end. Neither
-// allocates.
-void writeReportLine(std::string_view label, std::string_view value) {
+// allocates. Inlined, so that copying the constant label is a move of fixed size, not a call.
+[[gnu::always_inline]] inline void writeReportLine(std::string_view label, std::string_view value) {
   char line[128];
   if (label.size() + value.size() < sizeof line) {
     std::memcpy(line, label.data(), label.size());

@@ -109,6 +109,25 @@ void OptionSet::destroyOptions() noexcept {
     entry.option->~Option();
 }
 
+// Reads a name's bytes with at most three loads of fixed width, which overlap for lengths that
+// are not a power of two: a copy of variable length would be a call.
+inline std::uint64_t OptionSet::keyOf(std::string_view name) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+  const std::size_t size = name.size();
+  if (size >= 8)
+    return bigEndian<std::uint64_t>(bytes);
+  if (size >= 4) {
+    // The first four bytes at the top, the last four just below where they end.
+    return std::uint64_t{bigEndian<std::uint32_t>(bytes)} << 32 |
+           std::uint64_t{bigEndian<std::uint32_t>(bytes + size - 4)} << (64 - 8 * size);
+  }
+  if (size > 0) {
+    return std::uint64_t{bytes[0]} << 56 | std::uint64_t{bytes[size / 2]} << (56 - 8 * (size / 2)) |
+           std::uint64_t{bytes[size - 1]} << (56 - 8 * (size - 1));
+  }
+  return 0;
+}
+
 OptionSet::NameProblem OptionSet::nameProblem(std::string_view name) const {
   if (const NameProblem problem = spellingProblem(name); problem != NameProblem::none)
     return problem;
@@ -117,16 +136,19 @@ OptionSet::NameProblem OptionSet::nameProblem(std::string_view name) const {
   return NameProblem::none;
 }
 
-OptionSet::NameProblem OptionSet::spellingProblem(std::string_view name) {
+inline OptionSet::NameProblem OptionSet::spellingProblem(std::string_view name) {
   if (name.empty())
     return NameProblem::empty;
   if (name[0] == '-')
     return NameProblem::leadingDash;
-  for (char byte : name) {
-    if (byte == '=')
-      return NameProblem::equalsSign;
-    if (byte == '\0')
-      return NameProblem::nulByte;
+  for (const char byte : name) {
+    // Both bytes sort below every letter: one comparison passes most bytes.
+    if (static_cast<unsigned char>(byte) <= '=') {
+      if (byte == '=')
+        return NameProblem::equalsSign;
+      if (byte == '\0')
+        return NameProblem::nulByte;
+    }
   }
   return NameProblem::none;
 }
@@ -160,42 +182,44 @@ std::optional<std::string> OptionSet::checkName(std::string_view name) const {
   return describe(name, problem);
 }
 
-OptionSet::Place OptionSet::placeFor(std::string_view name) {
-  // Keys are ordered as names are; among equal keys (names sharing eight bytes) the text decides.
-  // The place the name goes is also where a name declared before would be.
-  const std::uint64_t key = keyOf(name);
-  auto at = firstWithKey(key);
-  while (at != byName_.end() && at->key == key && at->option->texts.name < name)
-    ++at;
-  NameProblem problem = spellingProblem(name);
-  if (problem == NameProblem::none && at != byName_.end() && at->key == key &&
-      at->option->texts.name == name)
-    problem = NameProblem::declaredTwice;
-  if (problem != NameProblem::none)
+void* OptionSet::prepare(OptionTexts& texts, std::size_t size, std::size_t alignment,
+                         Place& place) {
+  const std::string_view name = texts.name;
+  if (const NameProblem problem = spellingProblem(name); problem != NameProblem::none)
     refuseDeclaration(describe(name, problem));
-  const Place place{static_cast<std::size_t>(at - byName_.begin()), key};
+  // The place in byte order, looked for from the end: keys are ordered as names are, and among
+  // equal keys (names sharing eight bytes) the text decides. A name declared before would be
+  // met on the way.
+  const std::uint64_t key = keyOf(name);
+  std::size_t index = byName_.size();
+  for (; index > 0; --index) {
+    const NameEntry& before = byName_[index - 1];
+    if (before.key < key)
+      break;
+    if (before.key == key) {
+      const std::string_view declared = before.option->texts.name;
+      if (declared == name)
+        refuseDeclaration(describe(name, NameProblem::declaredTwice));
+      if (declared < name)
+        break;
+    }
+  }
   if (byName_.size() == byNameCapacity_)
     growIndex();
-  return place;
-}
+  place = {index, key};
 
-void* OptionSet::allocateOption(std::size_t size, std::size_t alignment, OptionTexts& texts) {
   auto* memory = static_cast<char*>(arena_.allocate(
-      size + texts.name.size() + texts.usage.size() + texts.defaultText.size(), alignment));
+      size + name.size() + texts.usage.size() + texts.defaultText.size(), alignment));
   char* copies = memory + size;
-  for (std::string_view* text : {&texts.name, &texts.usage, &texts.defaultText}) {
-    std::copy(text->begin(), text->end(), copies);
-    *text = {copies, text->size()};
-    copies += text->size();
-  }
+  const auto copy = [&copies](std::string_view& text) {
+    std::memcpy(copies, text.data(), text.size());
+    text = {copies, text.size()};
+    copies += text.size();
+  };
+  copy(texts.name);
+  copy(texts.usage);
+  copy(texts.defaultText);
   return memory;
-}
-
-void OptionSet::enter(Place place, Option* option) noexcept {
-  byName_ = {byName_.data(), byName_.size() + 1};
-  const auto at = byName_.begin() + static_cast<std::ptrdiff_t>(place.index);
-  std::copy_backward(at, byName_.end() - 1, byName_.end());
-  *at = NameEntry{place.key, option};
 }
 
 // Most programs declare a handful of options: room for eight at first spares regrowing; then the
@@ -208,25 +232,6 @@ void OptionSet::growIndex() {
   std::copy(byName_.begin(), byName_.end(), entries);
   byName_ = {entries, byName_.size()};
   byNameCapacity_ = capacity;
-}
-
-// Reads a name's bytes with at most three loads of fixed width, which overlap for lengths that
-// are not a power of two: a copy of variable length would be a call.
-std::uint64_t OptionSet::keyOf(std::string_view name) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
-  const std::size_t size = name.size();
-  if (size >= 8)
-    return bigEndian<std::uint64_t>(bytes);
-  if (size >= 4) {
-    // The first four bytes at the top, the last four just below where they end.
-    return std::uint64_t{bigEndian<std::uint32_t>(bytes)} << 32 |
-           std::uint64_t{bigEndian<std::uint32_t>(bytes + size - 4)} << (64 - 8 * size);
-  }
-  if (size > 0) {
-    return std::uint64_t{bytes[0]} << 56 | std::uint64_t{bytes[size / 2]} << (56 - 8 * (size / 2)) |
-           std::uint64_t{bytes[size - 1]} << (56 - 8 * (size - 1));
-  }
-  return 0;
 }
 
 // Most lookups compare one integer a step: keys are ordered as the names are, and a name of up to

@@ -172,16 +172,21 @@ class OptionSet {
   static NameProblem spellingProblem(std::string_view name);
   static std::string describe(std::string_view name, NameProblem problem);
 
-  // Declaring, in three steps that leave the set as it was if the option cannot be made:
-  // where `name` goes in the index (refusing a bad name there), room for an option of `size`
-  // bytes followed by copies of `texts` (which then refer to the copies), and the entry.
+  // Declaring, in two steps around making the option, that leave the set as it was if the
+  // option cannot be made: finding where the name goes in the index (refusing a bad name there)
+  // and giving memory for an option of `size` bytes followed by copies of `texts`, which then
+  // refer to the copies; then entering the option there.
   struct Place {
     std::size_t index;
     std::uint64_t key;
   };
-  Place placeFor(std::string_view name);
-  void* allocateOption(std::size_t size, std::size_t alignment, OptionTexts& texts);
-  void enter(Place place, Option* option) noexcept;
+  void* prepare(OptionTexts& texts, std::size_t size, std::size_t alignment, Place& place);
+  void enter(Place place, Option* option) noexcept {
+    byName_ = {byName_.data(), byName_.size() + 1};
+    for (std::size_t i = byName_.size() - 1; i > place.index; --i)
+      byName_[i] = byName_[i - 1];
+    byName_[place.index] = NameEntry{place.key, option};
+  }
   template <OptionKind K, typename Storage>
   OptionFor<K>* make(std::string_view name, Usage usage, const typename K::Value& defaultValue,
                      K&& kind, Storage&& storage);
@@ -283,11 +288,11 @@ template <OptionKind K, typename Storage>
 OptionSet::OptionFor<K>* OptionSet::make(std::string_view name, Usage usage,
                                          const typename K::Value& defaultValue, K&& kind,
                                          Storage&& storage) {
-  const Place place = placeFor(name);
   const std::string defaultText = kind.format(defaultValue);
   const bool defaultIsZero = kind.isZero(defaultValue);
   OptionTexts texts{name, usage.text, defaultText};
-  void* memory = allocateOption(sizeof(OptionFor<K>), alignof(OptionFor<K>), texts);
+  Place place;
+  void* memory = prepare(texts, sizeof(OptionFor<K>), alignof(OptionFor<K>), place);
   auto* option = ::new (memory)
       OptionFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));
   enter(place, option);
