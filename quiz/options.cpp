@@ -182,8 +182,8 @@ std::optional<std::string> OptionSet::checkName(std::string_view name) const {
   return describe(name, problem);
 }
 
-void* OptionSet::prepare(OptionTexts& texts, std::size_t size, std::size_t alignment,
-                         Place& place) {
+OptionSet::Prepared OptionSet::prepare(OptionTexts& texts, std::size_t size,
+                                       std::size_t alignment) {
   const std::string_view name = texts.name;
   if (const NameProblem problem = spellingProblem(name); problem != NameProblem::none)
     refuseDeclaration(describe(name, problem));
@@ -206,12 +206,13 @@ void* OptionSet::prepare(OptionTexts& texts, std::size_t size, std::size_t align
   }
   if (byName_.size() == byNameCapacity_)
     growIndex();
-  place = {index, key};
 
   auto* memory = static_cast<char*>(arena_.allocate(
       size + name.size() + texts.usage.size() + texts.defaultText.size(), alignment));
   char* copies = memory + size;
   const auto copy = [&copies](std::string_view& text) {
+    // None points nowhere: the name is not empty, the default is a string's text, and Usage
+    // turns a view of nothing into an empty literal.
     std::memcpy(copies, text.data(), text.size());
     text = {copies, text.size()};
     copies += text.size();
@@ -219,7 +220,7 @@ void* OptionSet::prepare(OptionTexts& texts, std::size_t size, std::size_t align
   copy(texts.name);
   copy(texts.usage);
   copy(texts.defaultText);
-  return memory;
+  return {memory, {index, key}};
 }
 
 // Most programs declare a handful of options: room for eight at first spares regrowing; then the

@@ -37,7 +37,9 @@ struct ScanOutcome {
 // An option's one-line usage text. A type of its own, so that it cannot be passed where the
 // default belongs, nor the default where it belongs.
 struct Usage {
-  constexpr explicit Usage(std::string_view text) : text(text) {}
+  // An empty view with no bytes behind it becomes an empty literal: the set copies the text from
+  // where it points.
+  constexpr explicit Usage(std::string_view text) : text(text.data() != nullptr ? text : "") {}
   std::string_view text;
 };
 
@@ -180,7 +182,11 @@ class OptionSet {
     std::size_t index;
     std::uint64_t key;
   };
-  void* prepare(OptionTexts& texts, std::size_t size, std::size_t alignment, Place& place);
+  struct Prepared {
+    void* memory;
+    Place place;
+  };
+  Prepared prepare(OptionTexts& texts, std::size_t size, std::size_t alignment);
   void enter(Place place, Option* option) noexcept {
     byName_ = {byName_.data(), byName_.size() + 1};
     for (std::size_t i = byName_.size() - 1; i > place.index; --i)
@@ -291,11 +297,10 @@ OptionSet::OptionFor<K>* OptionSet::make(std::string_view name, Usage usage,
   const std::string defaultText = kind.format(defaultValue);
   const bool defaultIsZero = kind.isZero(defaultValue);
   OptionTexts texts{name, usage.text, defaultText};
-  Place place;
-  void* memory = prepare(texts, sizeof(OptionFor<K>), alignof(OptionFor<K>), place);
-  auto* option = ::new (memory)
+  const Prepared prepared = prepare(texts, sizeof(OptionFor<K>), alignof(OptionFor<K>));
+  auto* option = ::new (prepared.memory)
       OptionFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));
-  enter(place, option);
+  enter(prepared.place, option);
   return option;
 }
 

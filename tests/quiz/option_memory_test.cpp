@@ -192,6 +192,16 @@ TEST(OptionSetMemory, IndexKeepsByteOrderWhateverTheDeclarationOrder) {
   }
 }
 
+// Texts that are empty views with no bytes behind them are kept as empty texts.
+TEST(OptionSetMemory, EmptyTextsWithNoBytesAreKept) {
+  OptionSet options;
+  options.declare<StringKind>("word", std::string(), Usage(std::string_view()));
+  const auto info = options.lookup("word");
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->usage, "");
+  EXPECT_EQ(info->defaultText, "");
+}
+
 TEST(OptionSetMemory, DeclaringANameSharingEightBytesTwiceIsRefused) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   OptionSet options;
