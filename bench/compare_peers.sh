@@ -8,7 +8,8 @@
 #            tail, written with stdio, no parsing
 #   floor    report floor: the same, written by the peers' shared report code (also dynamic)
 #   getopt   quiz's job with getopt_long_only and strtoll (also dynamic)
-# Two kinds of argument vector: N tail arguments "xxxxxx", and N option arguments cycling
+# Every program runs from a copy in one directory with an empty environment (stage_programs says
+# why). Two kinds of argument vector: N tail arguments "xxxxxx", and N option arguments cycling
 # through -word=x -numb=7 -fork. For each program and kind: the instructions of a whole run
 # counted by callgrind at 0, 1, 100, 1k, 10k and 100k arguments, and the wall time and minor
 # page faults at 1, 100, 1k, 10k and 100k arguments from interleaved rounds. Prints Markdown
@@ -88,8 +89,27 @@ build_peers() {
   fi
 }
 
+# Every program runs from a copy in one directory, all made the same way, and with an empty
+# environment. How a file came to be written changes what starting it costs: the same bytes of
+# quiz, as the linker wrote them, took 8% more wall time at 100,000 option arguments than a copy
+# of them, and the getopt program 2% more, so timing the programs where they were built measured
+# that instead of the programs. The C library's start-up reads the environment
+# (and getopt looks for a variable in it), so an empty one makes the counts the same for anyone
+# who runs this.
+stage_programs() {
+  local key
+  mkdir -p "$WORK/programs"
+  for key in "${PROGRAMS[@]}"; do
+    if [[ $key == quiz ]]; then
+      cp "$QUIZ" "$WORK/programs/$key"
+    else
+      cp "$PEERS_BUILD/peer-$key" "$WORK/programs/$key"
+    fi
+  done
+}
+
 program_path() {
-  if [[ $1 == quiz ]]; then echo "$QUIZ"; else echo "$PEERS_BUILD/peer-$1"; fi
+  echo "$WORK/programs/$1"
 }
 
 # make_args STYLE N: fills the global ARGS with N arguments of the kind STYLE.
@@ -125,8 +145,8 @@ expected_output() {
 count_ir() {
   local prog=$1 log="$WORK/callgrind.log"
   make_args "$2" "$3"
-  valgrind --tool=callgrind --callgrind-out-file="$WORK/callgrind.out" --log-file="$log" \
-    "$prog" "${ARGS[@]}" >/dev/null 2>&1 || die "callgrind run of $prog with $3 $2 arguments failed"
+  env -i "$(command -v valgrind)" --tool=callgrind --callgrind-out-file="$WORK/callgrind.out" \
+    --log-file="$log" "$prog" "${ARGS[@]}" >/dev/null 2>&1 || die "callgrind run of $prog with $3 $2 arguments failed"
   grep -o 'Collected : [0-9]*' "$log" | grep -o '[0-9]*$' || die "no instruction count for $prog"
 }
 
@@ -222,7 +242,7 @@ measure_wall() {
     for style in "${STYLES[@]}"; do
       for n in "${SIZES[@]}"; do
         make_args "$style" "$n"
-        "$PEERS_BUILD/walltime" "$WALL_ROUNDS" "$budget" "${paths[@]}" -- "${ARGS[@]}" |
+        env -i "$PEERS_BUILD/walltime" "$WALL_ROUNDS" "$budget" "${paths[@]}" -- "${ARGS[@]}" |
           sed "s|^|$style/$n |" >>"$raw" || die "timing failed"
       done
     done
@@ -416,7 +436,9 @@ print_notes() {
     "Wall: median of $((WALL_PASSES * WALL_ROUNDS)) runs from fork to exit, stdout on /dev/null," \
     "in rounds that run every program once in a new shuffled order, $WALL_ROUNDS rounds per size" \
     "in each of $WALL_PASSES passes over all sizes; ÷ quiz is the median of the per-round ratios." \
-    "Minor faults: median ru_minflt from wait4. Peers: -O2, libraries as Debian ships them."
+    "Minor faults: median ru_minflt from wait4. Peers: -O2, libraries as Debian ships them." \
+    "Every program runs from a copy in one directory, made the same way, with an empty" \
+    "environment."
   echo "Libraries: $(dpkg-query -W -f '${Package} ${Version}; ' libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev | sed 's/; $//')."
   echo "The floors parse nothing: with option arguments they print them all as the tail, so" \
     "their output there is longer than quiz's. The limits print nothing."
@@ -519,6 +541,7 @@ main() {
   declare -gA IR FITTED COUNT_MINUTES WALL RUNS RATIO FAULTS NOTE
   bash tools/install-deps.sh bench || die "installing the benchmark tools failed"
   build_peers
+  stage_programs
   local key style started=$SECONDS
   for key in "${PROGRAMS[@]}"; do
     echo "Checking the output of $key" >&2
