@@ -86,13 +86,11 @@ struct StringKind {
   bool isZero(const std::string& value) const { return value.empty(); }
 };
 
-// A signed 64-bit integer, read by parseInteger (quiz/convert.hpp) and shown in decimal.
-struct IntegerKind {
+// A signed 64-bit integer, read by parseInteger (quiz/convert.hpp) and shown in decimal; in
+// everything else the usual kind.
+struct IntegerKind : KindDefaults {
   using Value = std::int64_t;
   static constexpr std::string_view name = "int";
-  static constexpr std::optional<std::string_view> valueWhenAlone = std::nullopt;
-  static constexpr bool quotesDefault = false;
-  static constexpr ValueMessage badValueMessage = ValueMessage::general;
 
   Parsed<std::int64_t> parse(std::string_view text) const;
   std::string format(std::int64_t value) const;

@@ -130,7 +130,7 @@ class OptionSet {
     ValueMessage badValueMessage;
   };
 
-  // One per kind type, made where the program first declares an option of the kind.
+  // One per kind type, shared by all its options.
   template <OptionKind K>
   static inline const KindTraits traitsOf{K::name, K::valueWhenAlone, K::quotesDefault,
                                           K::badValueMessage};
