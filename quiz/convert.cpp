@@ -164,9 +164,13 @@ Converted<bool> parseBoolean(std::string_view text) {
 }
 
 std::string formatInteger(std::int64_t value) {
-  char buffer[24];  // 19 digits and a sign
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, end);
+  std::array<char, 20> buffer;
+  return std::string(formatInteger(value, buffer));
+}
+
+std::string_view formatInteger(std::int64_t value, std::span<char, 20> buffer) {
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }
 
 }  // namespace quiz

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,8 @@ Converted<bool> parseBoolean(std::string_view text);
 
 // Decimal: a leading "-" when negative, no "+", no leading zeros, no grouping.
 std::string formatInteger(std::int64_t value);
+
+// The same text, written into `buffer` (19 digits and a sign fit) instead of the heap.
+std::string_view formatInteger(std::int64_t value, std::span<char, 20> buffer);
 
 }  // namespace quiz

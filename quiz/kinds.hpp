@@ -41,13 +41,19 @@ enum class ValueMessage {
 //   quotesDefault                       the listing shows the default quoted ("foo") or plain
 //   badValueMessage                     the template of the message for a value not read
 //   parse(text) -> Parsed<Value>        reads a value
-//   format(value) -> std::string        the value's text form, used for defaults and lookups
+//   format(value) -> std::string        the value's text form, used for defaults and lookups;
+//                    or std::string_view  a view serves where the text already exists (the
+//                                       value itself, a literal) and outlives the call
 //   isZero(value) -> bool               whether the value is its kind's zero (empty, 0, false),
 //                                       in which case the listing shows no default
 // and may provide
 //   assign(value&, text) -> string_view reads text into an existing value, returning the reason
 //                                       it was refused or nothing; used instead of parse when
 //                                       present, for a kind that can reuse the value's storage
+// What format may give: a string of its own, or a view of text that outlives the call.
+template <typename T>
+concept FormattedText = std::same_as<T, std::string> || std::same_as<T, std::string_view>;
+
 template <typename K>
 concept OptionKind = std::copy_constructible<K> && std::movable<typename K::Value> &&
     requires(const K& kind, std::string_view text, const typename K::Value& value) {
@@ -56,7 +62,7 @@ concept OptionKind = std::copy_constructible<K> && std::movable<typename K::Valu
   { K::quotesDefault } -> std::convertible_to<bool>;
   { K::badValueMessage } -> std::convertible_to<ValueMessage>;
   { kind.parse(text) } -> std::same_as<Parsed<typename K::Value>>;
-  { kind.format(value) } -> std::same_as<std::string>;
+  { kind.format(value) } -> FormattedText;
   { kind.isZero(value) } -> std::same_as<bool>;
 };
 
@@ -82,7 +88,8 @@ struct StringKind {
     value.assign(text);
     return {};
   }
-  std::string format(const std::string& value) const { return value; }
+  // The value is its own text: nothing to copy.
+  std::string_view format(const std::string& value) const { return value; }
   bool isZero(const std::string& value) const { return value.empty(); }
 };
 
@@ -107,8 +114,9 @@ struct BooleanKind {
   static constexpr ValueMessage badValueMessage = ValueMessage::boolean;
 
   Parsed<bool> parse(std::string_view text) const;
-  std::string format(bool value) const {
-    return std::string(value ? std::string_view("true") : std::string_view("false"));
+  std::string_view format(bool value) const {
+    // Two views, not one pointer: the length of each is then known without strlen.
+    return value ? std::string_view("true") : std::string_view("false");
   }
   bool isZero(bool value) const { return !value; }
 };

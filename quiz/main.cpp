@@ -1,4 +1,5 @@
 // quiz: declares four typed options, scans the command line and reports what it found.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -122,8 +123,9 @@ int main(int argc, char** argv) try {
   }
 
   writeReportLine("word: ", *wordPtr);
-  writeReportLine("numb: ", quiz::formatInteger(*numbPtr));
-  writeReportLine("fork: ", *boolPtr ? "true" : "false");
+  std::array<char, 20> digits;
+  writeReportLine("numb: ", quiz::formatInteger(*numbPtr, digits));
+  writeReportLine("fork: ", quiz::BooleanKind{}.format(*boolPtr));
   writeReportLine("svar: ", svar);
   writeTailLine(tailArguments(options.tail(), argv));
   return 0;

@@ -66,6 +66,31 @@ bigEndian(const unsigned char* bytes) {
   return value;
 }
 
+// Copies `size` bytes, which may be none. Up to sixteen, as most names, usage texts and values
+// are, take at most two overlapping loads and stores of one width, in line; a call to memcpy
+// cost about twice as many instructions. Longer texts go to memcpy.
+inline void copyBytes(char* to, const char* from, std::size_t size) {
+  const auto copyEnds = [&]<typename Word>(Word) {
+    Word first;
+    Word last;
+    std::memcpy(&first, from, sizeof(Word));
+    std::memcpy(&last, from + size - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &first, sizeof(Word));
+    std::memcpy(to + size - sizeof(Word), &last, sizeof(Word));
+  };
+  if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size >= 8) {
+    copyEnds(std::uint64_t{});
+  } else if (size >= 4) {
+    copyEnds(std::uint32_t{});
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 OptionText splitAtEquals(std::string_view text) {
   std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
@@ -153,6 +178,19 @@ inline OptionSet::NameProblem OptionSet::spellingProblem(std::string_view name) 
   return NameProblem::none;
 }
 
+// The key of a name of one to eight bytes holds all of it, zero-padded: its bytes are checked all
+// at once, for a leading "-" and for any "=" or NUL (the padding, set to all ones, passes).
+inline bool OptionSet::shortNameIsSpelledWell(std::uint64_t key, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const auto hasZeroByte = [](std::uint64_t word) {
+    return ((word - kOnes) & ~word & kHighBits) != 0;
+  };
+  const std::uint64_t padding = size == sizeof key ? 0 : ~std::uint64_t{0} >> (8 * size);
+  return key >> 56 != '-' && !hasZeroByte(key | padding) &&
+         !hasZeroByte((key ^ (kOnes * '=')) | padding);
+}
+
 std::string OptionSet::describe(std::string_view name, NameProblem problem) {
   if (problem == NameProblem::empty)
     return "an option needs a name";
@@ -175,6 +213,10 @@ std::string OptionSet::describe(std::string_view name, NameProblem problem) {
   return {};
 }
 
+void OptionSet::refuseName(std::string_view name, NameProblem problem) {
+  refuseDeclaration(describe(name, problem));
+}
+
 std::optional<std::string> OptionSet::checkName(std::string_view name) const {
   const NameProblem problem = nameProblem(name);
   if (problem == NameProblem::none)
@@ -185,12 +227,16 @@ std::optional<std::string> OptionSet::checkName(std::string_view name) const {
 OptionSet::Prepared OptionSet::prepare(OptionTexts& texts, std::size_t size,
                                        std::size_t alignment) {
   const std::string_view name = texts.name;
-  if (const NameProblem problem = spellingProblem(name); problem != NameProblem::none)
-    refuseDeclaration(describe(name, problem));
+  const std::uint64_t key = keyOf(name);
+  // One to eight bytes: checked through the key. An empty name wraps round to the long way.
+  const bool shortName = name.size() - 1 < sizeof key;
+  const bool spelledWell = shortName ? shortNameIsSpelledWell(key, name.size())
+                                     : spellingProblem(name) == NameProblem::none;
+  if (!spelledWell)
+    refuseName(name, spellingProblem(name));
   // The place in byte order, looked for from the end: keys are ordered as names are, and among
   // equal keys (names sharing eight bytes) the text decides. A name declared before would be
   // met on the way.
-  const std::uint64_t key = keyOf(name);
   std::size_t index = byName_.size();
   for (; index > 0; --index) {
     const NameEntry& before = byName_[index - 1];
@@ -199,7 +245,7 @@ OptionSet::Prepared OptionSet::prepare(OptionTexts& texts, std::size_t size,
     if (before.key == key) {
       const std::string_view declared = before.option->texts.name;
       if (declared == name)
-        refuseDeclaration(describe(name, NameProblem::declaredTwice));
+        refuseName(name, NameProblem::declaredTwice);
       if (declared < name)
         break;
     }
@@ -213,7 +259,7 @@ OptionSet::Prepared OptionSet::prepare(OptionTexts& texts, std::size_t size,
   const auto copy = [&copies](std::string_view& text) {
     // None points nowhere: the name is not empty, the default is a string's text, and Usage
     // turns a view of nothing into an empty literal.
-    std::memcpy(copies, text.data(), text.size());
+    copyBytes(copies, text.data(), text.size());
     text = {copies, text.size()};
     copies += text.size();
   };

@@ -172,7 +172,12 @@ class OptionSet {
   NameProblem nameProblem(std::string_view name) const;
   // What is wrong with the name's bytes, whatever else the set holds.
   static NameProblem spellingProblem(std::string_view name);
+  // Whether spellingProblem finds nothing, for a name of one to eight bytes given by its key.
+  static bool shortNameIsSpelledWell(std::uint64_t key, std::size_t size);
   static std::string describe(std::string_view name, NameProblem problem);
+  // Refuses a declaration of `name` for `problem`. Out of the way of declaring, which then keeps
+  // no message to clean up.
+  [[noreturn, gnu::cold]] static void refuseName(std::string_view name, NameProblem problem);
 
   // Declaring, in two steps around making the option, that leave the set as it was if the
   // option cannot be made: finding where the name goes in the index (refusing a bad name there)
@@ -271,7 +276,7 @@ class OptionSet::OptionFor final : public OptionSet::Option {
     return {};
   }
 
-  std::string valueText() const override { return kind_.format(*target_); }
+  std::string valueText() const override { return std::string(kind_.format(*target_)); }
 
  private:
   // What a stand-alone option means is read once, not at every occurrence: a bare boolean is
@@ -294,9 +299,9 @@ template <OptionKind K, typename Storage>
 OptionSet::OptionFor<K>* OptionSet::make(std::string_view name, Usage usage,
                                          const typename K::Value& defaultValue, K&& kind,
                                          Storage&& storage) {
-  const std::string defaultText = kind.format(defaultValue);
+  const auto defaultText = kind.format(defaultValue);  // a string, or a view of text that lasts
   const bool defaultIsZero = kind.isZero(defaultValue);
-  OptionTexts texts{name, usage.text, defaultText};
+  OptionTexts texts{name, usage.text, std::string_view(defaultText)};
   const Prepared prepared = prepare(texts, sizeof(OptionFor<K>), alignof(OptionFor<K>));
   auto* option = ::new (prepared.memory)
       OptionFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 namespace quiz {
@@ -142,12 +145,20 @@ TEST(ParseBoolean, RejectsEverythingElseAsParseError) {
   }
 }
 
+// Both forms, the string and the caller's buffer, whose 20 bytes the longest text fills.
 TEST(FormatInteger, WritesPlainDecimal) {
-  EXPECT_EQ(formatInteger(0), "0");
-  EXPECT_EQ(formatInteger(42), "42");
-  EXPECT_EQ(formatInteger(-9), "-9");
-  EXPECT_EQ(formatInteger(kMax), "9223372036854775807");
-  EXPECT_EQ(formatInteger(kMin), "-9223372036854775808");
+  const std::pair<std::int64_t, std::string_view> cases[] = {{0, "0"},
+                                                             {42, "42"},
+                                                             {-9, "-9"},
+                                                             {kMax, "9223372036854775807"},
+                                                             {kMin, "-9223372036854775808"}};
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(formatInteger(value), text);
+    std::array<char, 20> buffer;
+    const std::string_view written = formatInteger(value, buffer);
+    EXPECT_EQ(written, text);
+    EXPECT_EQ(written.data(), buffer.data()) << text;
+  }
 }
 
 }  // namespace

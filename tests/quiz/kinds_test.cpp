@@ -100,7 +100,8 @@ struct ChoiceKind : KindDefaults {
     }
     return Parsed<std::string>::failed("not one of the choices");
   }
-  std::string format(const std::string& value) const { return value; }
+  // A view of the value itself: the default's text is copied from it while it still lasts.
+  std::string_view format(const std::string& value) const { return value; }
   bool isZero(const std::string& value) const { return value.empty(); }
 };
 static_assert(OptionKind<ChoiceKind>);

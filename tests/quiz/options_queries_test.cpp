@@ -67,6 +67,37 @@ TEST(AcceptedDeclaration, NamesThatCanBeTypedAreAccepted) {
     EXPECT_EQ(options.checkName(name), std::nullopt) << name;
 }
 
+// Short names are checked eight bytes at a time: a bad byte must be found wherever it lies, and
+// the bytes next to "=" and NUL, or with the high bit set, must pass, in names of every length.
+TEST(AcceptedDeclaration, EveryByteOfANameIsCheckedWhateverItsLength) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (std::size_t length = 1; length <= 10; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char good : {'<', '>', '\x01', ' ', '\x7f', '\x80', '\xbd', '\xff', 'z'}) {
+        std::string name(length, 'n');
+        name[at] = good;
+        OptionSet options;
+        options.declare<IntegerKind>(name, 1, Usage("u"));
+        EXPECT_TRUE(options.lookup(name).has_value()) << testing::PrintToString(name);
+      }
+      for (const char bad : {'=', '\0'}) {
+        std::string name(length, 'n');
+        name[at] = bad;
+        OptionSet options;
+        const std::optional<std::string> message = options.checkName(name);
+        ASSERT_TRUE(message.has_value()) << testing::PrintToString(name);
+        EXPECT_DEATH(options.declare<IntegerKind>(name, 1, Usage("u")),
+                     testing::HasSubstr("quiz options: " + *message + "\n"));
+      }
+    }
+    std::string dashed(length, 'n');
+    dashed[0] = '-';
+    OptionSet options;
+    EXPECT_DEATH(options.declare<IntegerKind>(dashed, 1, Usage("u")),
+                 testing::HasSubstr("begins with \"-\""));
+  }
+}
+
 // Declaring "h" makes -h an ordinary option; -help still asks for help.
 TEST(AcceptedDeclaration, DeclaredHIsAnOrdinaryOption) {
   OptionSet options;
