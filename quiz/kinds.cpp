@@ -11,10 +11,6 @@ Parsed<std::int64_t> IntegerKind::parse(std::string_view text) const {
   return {number.value, {}};
 }
 
-std::string IntegerKind::format(std::int64_t value) const {
-  return formatInteger(value);
-}
-
 Parsed<bool> BooleanKind::parse(std::string_view text) const {
   const Converted<bool> truth = parseBoolean(text);
   if (!truth.ok())

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "quiz/convert.hpp"
+
 namespace quiz {
 
 // The result of reading a value from text: the value, or why it could not be read.
@@ -100,7 +102,7 @@ struct IntegerKind : KindDefaults {
   static constexpr std::string_view name = "int";
 
   Parsed<std::int64_t> parse(std::string_view text) const;
-  std::string format(std::int64_t value) const;
+  std::string format(std::int64_t value) const { return formatInteger(value); }
   bool isZero(std::int64_t value) const { return value == 0; }
 };
 

@@ -224,6 +224,18 @@ std::optional<std::string> OptionSet::checkName(std::string_view name) const {
   return describe(name, problem);
 }
 
+// Most programs declare a handful of options: room for eight at first spares regrowing; then the
+// room doubles, leaving the old entries to the arena.
+inline void OptionSet::growIndex() {
+  constexpr std::size_t kUsualCount = 8;
+  const std::size_t capacity = byNameCapacity_ == 0 ? kUsualCount : 2 * byNameCapacity_;
+  auto* entries =
+      static_cast<NameEntry*>(arena_.allocate(capacity * sizeof(NameEntry), alignof(NameEntry)));
+  std::copy(byName_.begin(), byName_.end(), entries);
+  byName_ = {entries, byName_.size()};
+  byNameCapacity_ = capacity;
+}
+
 OptionSet::Prepared OptionSet::prepare(OptionTexts& texts, std::size_t size,
                                        std::size_t alignment) {
   const std::string_view name = texts.name;
@@ -267,18 +279,6 @@ OptionSet::Prepared OptionSet::prepare(OptionTexts& texts, std::size_t size,
   copy(texts.usage);
   copy(texts.defaultText);
   return {memory, {index, key}};
-}
-
-// Most programs declare a handful of options: room for eight at first spares regrowing; then the
-// room doubles, leaving the old entries to the arena.
-void OptionSet::growIndex() {
-  constexpr std::size_t kUsualCount = 8;
-  const std::size_t capacity = byNameCapacity_ == 0 ? kUsualCount : 2 * byNameCapacity_;
-  auto* entries =
-      static_cast<NameEntry*>(arena_.allocate(capacity * sizeof(NameEntry), alignof(NameEntry)));
-  std::copy(byName_.begin(), byName_.end(), entries);
-  byName_ = {entries, byName_.size()};
-  byNameCapacity_ = capacity;
 }
 
 // Most lookups compare one integer a step: keys are ordered as the names are, and a name of up to

@@ -245,14 +245,10 @@ class OptionSet::OptionFor final : public OptionSet::Option {
       : Option(texts, defaultIsZero, traitsOf<K>),
         kind_(std::move(kind)),
         owned_(std::move(initial)),
-        target_(&*owned_) {
-    readAloneValue();
-  }
+        target_(&*owned_) {}
   // The caller's variable.
   OptionFor(const OptionTexts& texts, bool defaultIsZero, K kind, Value* variable)
-      : Option(texts, defaultIsZero, traitsOf<K>), kind_(std::move(kind)), target_(variable) {
-    readAloneValue();
-  }
+      : Option(texts, defaultIsZero, traitsOf<K>), kind_(std::move(kind)), target_(variable) {}
 
   Value* target() const { return target_; }
 
@@ -269,9 +265,15 @@ class OptionSet::OptionFor final : public OptionSet::Option {
       return {};
     }
   }
+  // What a stand-alone option means is read at its first occurrence and kept, not read at every
+  // occurrence (a bare boolean is the commonest option argument there is), nor when declared.
   std::string_view assignAlone() override {
-    if (!alone_)
-      return assign(K::valueWhenAlone.value_or(std::string_view{}));
+    if (!alone_) {
+      Parsed<Value> parsed = kind_.parse(K::valueWhenAlone.value_or(std::string_view{}));
+      if (!parsed.ok())
+        return parsed.failure;
+      alone_.emplace(std::move(parsed.value));
+    }
     *target_ = *alone_;
     return {};
   }
@@ -279,18 +281,8 @@ class OptionSet::OptionFor final : public OptionSet::Option {
   std::string valueText() const override { return std::string(kind_.format(*target_)); }
 
  private:
-  // What a stand-alone option means is read once, not at every occurrence: a bare boolean is
-  // the commonest option argument there is.
-  void readAloneValue() {
-    if constexpr (K::valueWhenAlone.has_value()) {
-      Parsed<Value> parsed = kind_.parse(*K::valueWhenAlone);
-      if (parsed.ok())
-        alone_.emplace(std::move(parsed.value));
-    }
-  }
-
   K kind_;
-  std::optional<Value> alone_;  // the value of valueWhenAlone, when the kind reads it
+  std::optional<Value> alone_;  // the value of valueWhenAlone, once read
   std::optional<Value> owned_;
   Value* target_;
 };

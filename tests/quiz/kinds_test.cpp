@@ -198,6 +198,40 @@ TEST(StandAloneKinds, ATextTheKindRefusesIsReportedWhenGivenAlone) {
   const char* const given[] = {"-s=yes"};
   EXPECT_TRUE(options.scan(given).completed());
   EXPECT_TRUE(*flag);
+  // A refusal is not kept in place of a value: the next time alone is refused the same way.
+  EXPECT_EQ(options.scan(alone).message, "invalid value \"on\" for flag -s: parse error");
+  EXPECT_TRUE(*flag);
+}
+
+// What a stand-alone option means is read when first needed and then kept: a kind that counts
+// its reads shows one read for any number of occurrences, and none before the first.
+struct CountingSwitchKind : KindDefaults {
+  using Value = bool;
+  static constexpr std::string_view name = "switch";
+  static constexpr std::optional<std::string_view> valueWhenAlone = "on";
+  int* reads;
+
+  Parsed<bool> parse(std::string_view text) const {
+    ++*reads;
+    return {text == "on", {}};
+  }
+  std::string_view format(bool value) const { return value ? "on" : "off"; }
+  bool isZero(bool value) const { return !value; }
+};
+
+TEST(StandAloneKinds, TheValueAloneIsReadOnceWhenFirstNeeded) {
+  int reads = 0;
+  OptionSet options;
+  bool* flag = options.declare("s", false, Usage("a switch"), CountingSwitchKind{{}, &reads});
+  EXPECT_EQ(reads, 0);
+  const char* const thrice[] = {"-s", "-s", "--s"};
+  ASSERT_TRUE(options.scan(thrice).completed());
+  EXPECT_TRUE(*flag);
+  EXPECT_EQ(reads, 1);
+  const char* const offThenAlone[] = {"-s=off", "-s"};
+  ASSERT_TRUE(options.scan(offThenAlone).completed());
+  EXPECT_TRUE(*flag);
+  EXPECT_EQ(reads, 2);  // "off" read once, the value alone taken as kept
 }
 
 // Every kind, built in or not, can live in a variable of the caller's.
