@@ -31,6 +31,10 @@ enum class ValueMessage {
   boolean,  // invalid boolean value "<value>" for -<name>: <reason>
 };
 
+// What format may give: a string of its own, or a view of text that outlives the call.
+template <typename T>
+concept FormattedText = std::same_as<T, std::string> || std::same_as<T, std::string_view>;
+
 // What a kind must provide. A kind is a small copyable type; an option keeps its own copy, so a
 // kind may carry settings (the words a choice accepts, a unit).
 //
@@ -52,10 +56,6 @@ enum class ValueMessage {
 //   assign(value&, text) -> string_view reads text into an existing value, returning the reason
 //                                       it was refused or nothing; used instead of parse when
 //                                       present, for a kind that can reuse the value's storage
-// What format may give: a string of its own, or a view of text that outlives the call.
-template <typename T>
-concept FormattedText = std::same_as<T, std::string> || std::same_as<T, std::string_view>;
-
 template <typename K>
 concept OptionKind = std::copy_constructible<K> && std::movable<typename K::Value> &&
     requires(const K& kind, std::string_view text, const typename K::Value& value) {
