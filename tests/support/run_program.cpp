@@ -175,8 +175,11 @@ void drain(std::array<Channel*, 2> channels) {
     }
     if (count == 0)
       return;
-    if (poll(polled.data(), count, -1) < 0)
+    if (poll(polled.data(), count, -1) < 0) {
+      if (errno == EINTR)
+        continue;
       fail("poll");
+    }
     for (nfds_t i = 0; i < count; ++i) {
       if (polled[i].revents == 0)
         continue;
@@ -184,6 +187,8 @@ void drain(std::array<Channel*, 2> channels) {
       ssize_t got = read(owners[i]->readFd, buffer, sizeof buffer);
       if (got > 0) {
         owners[i]->text.append(buffer, static_cast<std::size_t>(got));
+      } else if (got < 0 && errno == EINTR) {
+        continue;  // polled again next time round
       } else {
         close(owners[i]->readFd);
         owners[i]->readFd = -1;
