@@ -164,11 +164,11 @@ Converted<bool> parseBoolean(std::string_view text) {
 }
 
 std::string formatInteger(std::int64_t value) {
-  std::array<char, 20> buffer;
+  std::array<char, kMaxIntegerTextSize> buffer;
   return std::string(formatInteger(value, buffer));
 }
 
-std::string_view formatInteger(std::int64_t value, std::span<char, 20> buffer) {
+std::string_view formatInteger(std::int64_t value, std::span<char, kMaxIntegerTextSize> buffer) {
   const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }

@@ -123,7 +123,7 @@ int main(int argc, char** argv) try {
   }
 
   writeReportLine("word: ", *wordPtr);
-  std::array<char, 20> digits;
+  std::array<char, quiz::kMaxIntegerTextSize> digits;
   writeReportLine("numb: ", quiz::formatInteger(*numbPtr, digits));
   writeReportLine("fork: ", quiz::BooleanKind{}.format(*boolPtr));
   writeReportLine("svar: ", svar);

@@ -269,8 +269,8 @@ OptionSet::Prepared OptionSet::prepare(OptionTexts& texts, std::size_t size,
       size + name.size() + texts.usage.size() + texts.defaultText.size(), alignment));
   char* copies = memory + size;
   const auto copy = [&copies](std::string_view& text) {
-    // None points nowhere: the name is not empty, the default is a string's text, and Usage
-    // turns a view of nothing into an empty literal.
+    // An empty text may be a view of nothing (a Usage of std::string_view(), a kind's format):
+    // copyBytes touches no byte of it, and the copy is an empty view of the arena.
     copyBytes(copies, text.data(), text.size());
     text = {copies, text.size()};
     copies += text.size();

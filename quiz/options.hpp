@@ -37,9 +37,7 @@ struct ScanOutcome {
 // An option's one-line usage text. A type of its own, so that it cannot be passed where the
 // default belongs, nor the default where it belongs.
 struct Usage {
-  // An empty view with no bytes behind it becomes an empty literal: the set copies the text from
-  // where it points.
-  constexpr explicit Usage(std::string_view text) : text(text.data() != nullptr ? text : "") {}
+  constexpr explicit Usage(std::string_view text) : text(text) {}
   std::string_view text;
 };
 

@@ -145,7 +145,7 @@ TEST(ParseBoolean, RejectsEverythingElseAsParseError) {
   }
 }
 
-// Both forms, the string and the caller's buffer, whose 20 bytes the longest text fills.
+// Both forms, the string and the caller's buffer, which the longest text fills.
 TEST(FormatInteger, WritesPlainDecimal) {
   const std::pair<std::int64_t, std::string_view> cases[] = {{0, "0"},
                                                              {42, "42"},
@@ -154,7 +154,7 @@ TEST(FormatInteger, WritesPlainDecimal) {
                                                              {kMin, "-9223372036854775808"}};
   for (const auto& [value, text] : cases) {
     EXPECT_EQ(formatInteger(value), text);
-    std::array<char, 20> buffer;
+    std::array<char, kMaxIntegerTextSize> buffer;
     const std::string_view written = formatInteger(value, buffer);
     EXPECT_EQ(written, text);
     EXPECT_EQ(written.data(), buffer.data()) << text;
