@@ -65,6 +65,10 @@ concept FormattedText = std::same_as<T, std::string> || std::same_as<T, std::str
 //     -> std::string_view               it was refused or nothing; used instead of parse when
 //                                       present, by a kind that reuses the value's storage or
 //                                       builds the value up over several occurrences
+//   words() -> std::span<const std::string>  every value the kind accepts, when it keeps such a
+//                                       list (a choice): offered by shell completion
+//   valueIsPath                         static bool: the value names a file, so shell completion
+//                                       offers file names for it
 //
 // A reason a kind gives must outlive the option set: a literal, or text the kind instance owns.
 // Neither parse, format nor assign may throw: scan and set pass an exception on unchanged.

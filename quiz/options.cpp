@@ -318,8 +318,15 @@ std::optional<OptionInfo> OptionSet::lookup(std::string_view name) const {
 }
 
 OptionInfo OptionSet::info(const Option& option) {
-  return {option.texts.name,        option.kindWord,    option.texts.usage,
-          option.texts.defaultText, option.valueText(), option.wasSet};
+  return {.name = option.texts.name,
+          .kind = option.kindWord,
+          .usage = option.texts.usage,
+          .defaultText = option.texts.defaultText,
+          .value = option.valueText(),
+          .wasSet = option.wasSet,
+          .takesValue = !option.traits->valueWhenAlone.has_value(),
+          .valueIsPath = option.traits->valueIsPath,
+          .words = option.words()};
 }
 
 namespace {

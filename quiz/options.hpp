@@ -46,9 +46,12 @@ struct OptionInfo {
   std::string_view name;
   std::string_view kind;  // the kind's word: "string", "int", "bool", or a program's own
   std::string_view usage;
-  std::string_view defaultText;  // the default's text form, taken when it was declared
-  std::string value;             // the current value's text form
-  bool wasSet = false;           // set by a scan or by set() since it was declared
+  std::string_view defaultText;        // the default's text form, taken when it was declared
+  std::string value;                   // the current value's text form
+  bool wasSet = false;                 // set by a scan or by set() since it was declared
+  bool takesValue = true;              // false for a kind that stands alone (a boolean)
+  bool valueIsPath = false;            // the value names a file (for shell completion)
+  std::span<const std::string> words;  // every value the kind accepts, if it keeps a list
 };
 
 // A set of declared options and the arguments its last scan left over. Values live in storage
@@ -182,6 +185,7 @@ class OptionSet::Option {
     std::optional<std::string_view> valueWhenAlone;
     bool quotesDefault;
     ValueMessage badValueMessage;
+    bool valueIsPath;
   };
 
   Option(const OptionTexts& copiedTexts, bool isZero, const KindTraits& kindTraits)
@@ -193,6 +197,7 @@ class OptionSet::Option {
   // Reads `text` into the value: empty on success, else the kind's reason.
   virtual std::string_view assign(std::string_view text) = 0;
   virtual std::string valueText() const = 0;
+  virtual std::span<const std::string> words() const = 0;
 
   OptionTexts texts;
   std::string_view kindWord;   // shown after the name in the listing
@@ -239,8 +244,22 @@ class OptionSet::OptionFor final : public OptionSet::Option {
 
   std::string valueText() const override { return std::string(kind_.format(*target_)); }
 
+  std::span<const std::string> words() const override {
+    if constexpr (requires { kind_.words(); })
+      return kind_.words();
+    else
+      return {};
+  }
+
  private:
-  static inline const KindTraits kTraits{K::valueWhenAlone, K::quotesDefault, K::badValueMessage};
+  static constexpr bool kValueIsPath = [] {
+    if constexpr (requires { K::valueIsPath; })
+      return bool{K::valueIsPath};
+    else
+      return false;
+  }();
+  static inline const KindTraits kTraits{K::valueWhenAlone, K::quotesDefault, K::badValueMessage,
+                                         kValueIsPath};
 
   K kind_;
   std::optional<Value> owned_;

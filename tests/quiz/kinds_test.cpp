@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -271,6 +272,38 @@ TEST(BuildingKinds, TheFirstOccurrenceReplacesTheDefaultAndLaterOnesAdd) {
   options.writeUsage(sink, "prog");
   EXPECT_EQ(sink.text(), "Usage of prog:\n  -tag a,b,...\n    \ttags (default none)\n");
   EXPECT_EQ(options.lookup("tag")->kind, "a,b,...");
+}
+
+// What shell completion asks of an option: whether it takes a value, whether that value names a
+// file, and the words a kind that keeps a list accepts.
+struct FileKind : KindDefaults {
+  using Value = std::string;
+  static constexpr std::string_view name = "file";
+  static constexpr bool valueIsPath = true;
+  Parsed<std::string> parse(std::string_view text) const { return {std::string(text), {}}; }
+  std::string_view format(const std::string& value) const { return value; }
+  bool isZero(const std::string& value) const { return value.empty(); }
+};
+
+struct WordsKind : FileKind {
+  static constexpr bool valueIsPath = false;
+  std::vector<std::string> accepted;
+  std::span<const std::string> words() const { return accepted; }
+};
+
+TEST(KindsForCompletion, LookupTellsValuesPathsAndWords) {
+  OptionSet options;
+  options.declare<FileKind>("out", "", Usage("where"));
+  options.declare("mode", "a", Usage("how"), WordsKind{{}, {"a", "b"}});
+  options.declare<BooleanKind>("v", false, Usage("loud"));
+  const auto out = options.lookup("out");
+  const auto mode = options.lookup("mode");
+  const auto v = options.lookup("v");
+  EXPECT_TRUE(out->takesValue && out->valueIsPath && out->words.empty());
+  EXPECT_TRUE(mode->takesValue && !mode->valueIsPath);
+  EXPECT_EQ(std::vector<std::string>(mode->words.begin(), mode->words.end()),
+            (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(!v->takesValue && !v->valueIsPath && v->words.empty());
 }
 
 // Every kind, built in or not, can live in a variable of the caller's.
