@@ -67,7 +67,7 @@ class OptionSet {
  public:
   OptionSet() = default;
   // A set that keeps its options in `memory` before it turns to the heap; `memory` must outlive
-  // the set and any set it is moved into. A few options fit in 2 KiB.
+  // the set and any set it is moved into. About ten options fit in 2 KiB.
   explicit OptionSet(std::span<std::byte> memory) : arena_(memory) {}
   OptionSet(const OptionSet&) = delete;
   OptionSet& operator=(const OptionSet&) = delete;
