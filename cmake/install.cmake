@@ -4,8 +4,8 @@
 #   target_link_libraries(app PRIVATE quiz::options)
 # or compile with `pkg-config --cflags --libs quiz`.
 #
-# Installing builds nothing: it takes what the last build made. The library is needed (every
-# program links it, so any build makes it); a program that was not built is left out with a
+# Installing builds nothing: it takes what the builds so far made. The library is needed (either
+# README command builds it, as quiz links it); a program that was not built is left out with a
 # note, since the run command builds only quiz.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
