@@ -19,11 +19,21 @@ namespace {
 // listing, 2 for a scanning error (reportScanStop).
 constexpr int kOutOfMemoryStatus = 1;
 
+// The name the out-of-memory line starts with: the program name as invoked, set as main starts.
+const char* outOfMemoryName = "quiz";
+
 // "<program name>: out of memory\n" as one line, written without allocating.
-void reportOutOfMemory(int argc, char** argv) {
-  const char* programName = argc > 0 && argv[0] != nullptr ? argv[0] : "quiz";
-  const std::string_view pieces[] = {programName, ": out of memory\n"};
+void reportOutOfMemory() {
+  const std::string_view pieces[] = {outOfMemoryName, ": out of memory\n"};
   quiz::writeAll(STDERR_FILENO, pieces);
+}
+
+// Called by operator new when an allocation fails. Throwing std::bad_alloc from there needs
+// memory too, which is missing when the C++ runtime could not set aside its emergency pool at
+// load time; so the run ends here. Nothing is buffered, and exit's clean-up could allocate.
+[[noreturn]] void endOutOfMemory() {
+  reportOutOfMemory();
+  _exit(kOutOfMemoryStatus);
 }
 
 // Each report line reaches standard output as one write. A short line is put together on the
@@ -107,6 +117,9 @@ std::span<char* const> tailArguments(quiz::ArgList tail, char** argv) {
 // written before it stays written.
 int main(int argc, char** argv) try {
   quiz::ignoreBrokenPipeSignal();
+  if (argc > 0 && argv[0] != nullptr)
+    outOfMemoryName = argv[0];
+  std::set_new_handler(endOutOfMemory);
 
   quiz::OptionSet& options = quiz::commandLine();
   std::string* wordPtr = options.declare<quiz::StringKind>("word", "foo", quiz::Usage("a string"));
@@ -130,6 +143,7 @@ int main(int argc, char** argv) try {
   writeTailLine(tailArguments(options.tail(), argv));
   return 0;
 } catch (const std::bad_alloc&) {
-  reportOutOfMemory(argc, argv);
+  // A request too large for any allocator is refused by throwing before anything is asked for.
+  reportOutOfMemory();
   return kOutOfMemoryStatus;
 }
