@@ -38,8 +38,8 @@ void reportOutOfMemory() {
 
 // Each report line reaches standard output as one write. A short line is put together on the
 // stack; a long value is written from where it lies, between its label and the line end. Neither
-// allocates. Inlined, so that copying the constant label is a move of fixed size, not a call.
-[[gnu::always_inline]] inline void writeReportLine(std::string_view label, std::string_view value) {
+// allocates.
+void writeReportLine(std::string_view label, std::string_view value) {
   char line[128];
   if (label.size() + value.size() < sizeof line) {
     std::memcpy(line, label.data(), label.size());
@@ -55,51 +55,45 @@ void reportOutOfMemory() {
 constexpr std::string_view kTailOpen = "tail: [";
 constexpr std::string_view kTailClose = "]\n";
 
-// The tail line copied into a string sized once, for arguments that do not lie back to back.
-// Kept out of line: inlined, it made the loops of writeTailLine dearer (callgrind, about two
-// instructions an argument).
-[[gnu::noinline]] void writeCopiedTailLine(std::span<char* const> tail, std::size_t joinedSize) {
-  std::string line;
-  line.reserve(kTailOpen.size() + joinedSize + kTailClose.size());
-  line.append(kTailOpen);
+// The tail line copied into a string, for arguments that do not lie back to back.
+void writeCopiedTailLine(std::span<char* const> tail) {
+  std::string line(kTailOpen);
   for (std::size_t i = 0; i < tail.size(); ++i) {
     if (i > 0)
       line += ' ';
-    line.append(tail[i]);
+    line += tail[i];
   }
-  line.append(kTailClose);
+  line += kTailClose;
   quiz::writeAll(STDOUT_FILENO, line);
 }
 
+// The tail line written from where the arguments lie, when each starts right after the previous
+// one's NUL as the kernel lays them out: those NULs become the spaces, so that a long tail is
+// never copied into fresh memory. False, with nothing changed, when they do not lie so. `tail` is
+// not empty.
+bool writeTailLineInPlace(std::span<char* const> tail) {
+  std::size_t joinedSize = tail.size() - 1;  // the spaces
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    const std::size_t length = std::strlen(tail[i]);
+    if (i + 1 < tail.size() && tail[i + 1] != tail[i] + length + 1)
+      return false;
+    joinedSize += length;
+  }
+  // Measured again rather than kept, which would take memory.
+  for (std::size_t i = 0; i + 1 < tail.size(); ++i)
+    tail[i][std::strlen(tail[i])] = ' ';
+  const std::string_view pieces[] = {kTailOpen, {tail[0], joinedSize}, kTailClose};
+  quiz::writeAll(STDOUT_FILENO, pieces);
+  return true;
+}
+
 // "tail: [a b c]\n": the arguments as they are, joined by single spaces, in one write.
-//
-// The kernel lays the arguments out back to back, each right after the previous one's NUL. When
-// they still lie so, the NULs between them become the spaces and the line is written from where
-// the arguments lie: the line's length in fresh pages is not touched at all, which at 100,000
-// arguments was most of the difference in wall time to a C program.
 void writeTailLine(std::span<char* const> tail) {
   if (tail.empty()) {
     quiz::writeAll(STDOUT_FILENO, "tail: []\n");
-    return;
+  } else if (!writeTailLineInPlace(tail)) {
+    writeCopiedTailLine(tail);
   }
-  std::size_t joinedSize = tail.size() - 1;  // the spaces
-  bool backToBack = true;
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const std::size_t length = std::strlen(tail[i]);
-    joinedSize += length;
-    if (i + 1 < tail.size() && tail[i + 1] != tail[i] + length + 1)
-      backToBack = false;
-  }
-  if (backToBack) {
-    // Each argument is measured again rather than its length kept, which would take memory;
-    // strlen costs less than looking at every byte for NULs (about 16 instructions an argument).
-    for (std::size_t i = 0; i + 1 < tail.size(); ++i)
-      tail[i][std::strlen(tail[i])] = ' ';
-    const std::string_view pieces[] = {kTailOpen, {tail[0], joinedSize}, kTailClose};
-    quiz::writeAll(STDOUT_FILENO, pieces);
-    return;
-  }
-  writeCopiedTailLine(tail, joinedSize);
 }
 
 // The tail as the arguments the program received, which it may change in place.
