@@ -110,6 +110,7 @@ std::span<char* const> tailArguments(quiz::ArgList tail, char** argv) {
 // Running out of memory anywhere ends the run with one line instead of an abort; whatever was
 // written before it stays written.
 int main(int argc, char** argv) try {
+  // First: the end-to-end tests take SIGPIPE being ignored as the sign that main was reached.
   quiz::ignoreBrokenPipeSignal();
   if (argc > 0 && argv[0] != nullptr)
     outOfMemoryName = argv[0];
