@@ -22,17 +22,13 @@ constexpr int kOutOfMemoryStatus = 1;
 // The name the out-of-memory line starts with: the program name as invoked, set as main starts.
 const char* outOfMemoryName = "quiz";
 
-// "<program name>: out of memory\n" as one line, written without allocating.
-void reportOutOfMemory() {
+// Called by operator new when an allocation fails: writes "<program name>: out of memory" without
+// allocating and ends the run. Throwing std::bad_alloc from there needs memory too, which is
+// missing when the C++ runtime could not set aside its emergency pool at load time. Nothing is
+// buffered, and exit's clean-up could allocate.
+[[noreturn]] void endOutOfMemory() {
   const std::string_view pieces[] = {outOfMemoryName, ": out of memory\n"};
   quiz::writeAll(STDERR_FILENO, pieces);
-}
-
-// Called by operator new when an allocation fails. Throwing std::bad_alloc from there needs
-// memory too, which is missing when the C++ runtime could not set aside its emergency pool at
-// load time; so the run ends here. Nothing is buffered, and exit's clean-up could allocate.
-[[noreturn]] void endOutOfMemory() {
-  reportOutOfMemory();
   _exit(kOutOfMemoryStatus);
 }
 
@@ -109,7 +105,7 @@ std::span<char* const> tailArguments(quiz::ArgList tail, char** argv) {
 
 // Running out of memory anywhere ends the run with one line instead of an abort; whatever was
 // written before it stays written.
-int main(int argc, char** argv) try {
+int main(int argc, char** argv) {
   // First: the end-to-end tests take SIGPIPE being ignored as the sign that main was reached.
   quiz::ignoreBrokenPipeSignal();
   if (argc > 0 && argv[0] != nullptr)
@@ -137,8 +133,4 @@ int main(int argc, char** argv) try {
   writeReportLine("svar: ", svar);
   writeTailLine(tailArguments(options.tail(), argv));
   return 0;
-} catch (const std::bad_alloc&) {
-  // A request too large for any allocator is refused by throwing before anything is asked for.
-  reportOutOfMemory();
-  return kOutOfMemoryStatus;
 }

@@ -157,13 +157,15 @@ std::optional<std::string> OptionSet::checkName(std::string_view name) const {
   return describe(name, problem);
 }
 
-std::uint64_t OptionSet::refuseUnlessDeclarable(std::string_view name) const {
+OptionSet::FreeSlot OptionSet::freeSlotFor(std::string_view name) {
   if (const NameProblem problem = spellingProblem(name); problem != NameProblem::none)
     refuseDeclaration(name, problem);
+  makeRoomForOneMore();
   const std::uint64_t hash = hashName(name);
-  if (find(name, hash) != nullptr)
+  const std::size_t index = slotOf(name, hash);
+  if (slots_[index] != nullptr)
     refuseDeclaration(name, NameProblem::declaredTwice);
-  return hash;
+  return {hash, index};
 }
 
 // The table doubles before it is more than half full, so that a probe ends soon at an empty
@@ -199,31 +201,29 @@ void* OptionSet::placeRecord(OptionTexts& texts, std::size_t size, std::size_t a
   return memory;
 }
 
-void OptionSet::enter(Option* option, std::uint64_t nameHash) noexcept {
-  option->nameHash = nameHash;
-  std::size_t at = option->nameHash & (slots_.size() - 1);
-  while (slots_[at] != nullptr)
-    at = (at + 1) & (slots_.size() - 1);
-  slots_[at] = option;
+void OptionSet::enter(Option* option, FreeSlot slot) noexcept {
+  option->nameHash = slot.nameHash;
+  slots_[slot.index] = option;
   ++count_;
   (last_ != nullptr ? last_->next : first_) = option;
   last_ = option;
 }
 
-const OptionSet::Option* OptionSet::find(std::string_view name) const {
-  return find(name, hashName(name));
+std::size_t OptionSet::slotOf(std::string_view name, std::uint64_t nameHash) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = nameHash & mask;
+  for (; slots_[at] != nullptr; at = (at + 1) & mask) {
+    const Option& option = *slots_[at];
+    if (option.nameHash == nameHash && option.texts.name == name)
+      break;
+  }
+  return at;
 }
 
-const OptionSet::Option* OptionSet::find(std::string_view name, std::uint64_t hash) const {
+const OptionSet::Option* OptionSet::find(std::string_view name) const {
   if (slots_.empty())
     return nullptr;
-  for (std::size_t at = hash & (slots_.size() - 1); slots_[at] != nullptr;
-       at = (at + 1) & (slots_.size() - 1)) {
-    const Option& option = *slots_[at];
-    if (option.nameHash == hash && option.texts.name == name)
-      return &option;
-  }
-  return nullptr;
+  return slots_[slotOf(name, hashName(name))];
 }
 
 OptionSet::Option* OptionSet::find(std::string_view name) {

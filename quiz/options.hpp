@@ -138,16 +138,22 @@ class OptionSet {
   template <OptionKind K, typename Storage>
   OptionFor<K>* add(std::string_view name, Usage usage, const typename K::Value& defaultValue,
                     K&& kind, Storage&& storage);
-  // Aborts for a name that cannot be declared; else gives the name's hash.
-  std::uint64_t refuseUnlessDeclarable(std::string_view name) const;
+  // Where a new option called `name` goes in the table, which has room for it. Aborts for a name
+  // that cannot be declared.
+  struct FreeSlot {
+    std::uint64_t nameHash;
+    std::size_t index;
+  };
+  FreeSlot freeSlotFor(std::string_view name);
   void makeRoomForOneMore();
   // Memory for a record of `size` bytes with copies of `texts` behind it; `texts` then views
   // the copies.
   void* placeRecord(OptionTexts& texts, std::size_t size, std::size_t alignment);
-  void enter(Option* option, std::uint64_t nameHash) noexcept;
+  void enter(Option* option, FreeSlot slot) noexcept;
 
+  // The slot of the option called `name`, or the empty slot where it would go.
+  std::size_t slotOf(std::string_view name, std::uint64_t nameHash) const;
   const Option* find(std::string_view name) const;
-  const Option* find(std::string_view name, std::uint64_t hash) const;
   Option* find(std::string_view name);
   std::vector<const Option*> inNameOrder() const;
   // Reads `text` into the option: nothing when it took it, else the error outcome.
@@ -270,15 +276,14 @@ template <OptionKind K, typename Storage>
 OptionSet::OptionFor<K>* OptionSet::add(std::string_view name, Usage usage,
                                         const typename K::Value& defaultValue, K&& kind,
                                         Storage&& storage) {
-  const std::uint64_t nameHash = refuseUnlessDeclarable(name);
-  makeRoomForOneMore();
+  const FreeSlot slot = freeSlotFor(name);
   const auto defaultText = kind.format(defaultValue);  // a string, or a view of text that lasts
   const bool defaultIsZero = kind.isZero(defaultValue);
   OptionTexts texts{name, usage.text, std::string_view(defaultText)};
   void* memory = placeRecord(texts, sizeof(OptionFor<K>), alignof(OptionFor<K>));
   auto* option = ::new (memory)
       OptionFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));
-  enter(option, nameHash);
+  enter(option, slot);
   return option;
 }
 
