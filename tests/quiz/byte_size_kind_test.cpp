@@ -93,10 +93,7 @@ TEST(ByteSizeKind, ReadsANumberAndAUnitAndShowsTheLargestBinaryUnit) {
 }
 
 void expectAsModelled(std::string_view text) {
-  const kindmodels::Expected<std::uint64_t> expected = kindmodels::expectedByteSize(text);
-  const Parsed<std::uint64_t> actual = ByteSizeKind{}.parse(text);
-  ASSERT_EQ(actual.failure, expected.failure) << '"' << text << '"';
-  ASSERT_EQ(actual.value, expected.value) << '"' << text << '"';
+  testing_kinds::expectAsModelled(ByteSizeKind{}, text, kindmodels::expectedByteSize(text));
 }
 
 TEST(ByteSizeKind, AgreesWithTheModelOnEveryShortText) {

@@ -108,10 +108,9 @@ TEST(DurationKind, ReadsTermsWithUnitsAndShowsTheCanonicalText) {
 }
 
 void expectAsModelled(std::string_view text) {
-  const kindmodels::Expected<std::int64_t> expected = kindmodels::expectedDuration(text);
-  const Parsed<nanoseconds> actual = DurationKind{}.parse(text);
-  ASSERT_EQ(actual.failure, expected.failure) << '"' << text << '"';
-  ASSERT_EQ(actual.value.count(), expected.value) << '"' << text << '"';
+  testing_kinds::expectAsModelled(
+      DurationKind{}, text, kindmodels::expectedDuration(text),
+      [](nanoseconds actual, std::int64_t expected) { return actual.count() == expected; });
 }
 
 TEST(DurationKind, AgreesWithTheModelOnEveryShortText) {

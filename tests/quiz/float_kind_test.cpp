@@ -99,12 +99,7 @@ bool sameDouble(double a, double b) {
 }
 
 void expectAsModelled(std::string_view text) {
-  const kindmodels::Expected<double> expected = kindmodels::expectedFloat(text);
-  const Parsed<double> actual = FloatKind{}.parse(text);
-  ASSERT_EQ(actual.failure, expected.failure) << '"' << text << '"';
-  if (actual.ok()) {
-    ASSERT_TRUE(sameDouble(actual.value, expected.value)) << '"' << text << '"';
-  }
+  testing_kinds::expectAsModelled(FloatKind{}, text, kindmodels::expectedFloat(text), sameDouble);
 }
 
 constexpr std::array<std::string_view, 13> kPieces = {"0", "1", "5", "9", ".", "_", "e",

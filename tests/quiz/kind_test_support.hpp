@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "quiz/kinds.hpp"
 #include "quiz/options.hpp"
 
 namespace quiz::testing_kinds {
@@ -47,6 +50,23 @@ inline std::vector<std::string> randomTexts(std::span<const std::string_view> pi
       text.append(pieces[piece(generator)]);
   }
   return texts;
+}
+
+// Expects `kind` to read `text` as its model does: the same reason and, for a text both read,
+// values that `same` finds equal.
+template <typename Kind, typename Expected, typename Same>
+void expectAsModelled(const Kind& kind, std::string_view text, const Expected& expected,
+                      Same same) {
+  const Parsed<typename Kind::Value> actual = kind.parse(text);
+  ASSERT_EQ(actual.failure, expected.failure) << '"' << text << '"';
+  if (actual.ok()) {
+    ASSERT_TRUE(same(actual.value, expected.value)) << '"' << text << '"';
+  }
+}
+
+template <typename Kind, typename Expected>
+void expectAsModelled(const Kind& kind, std::string_view text, const Expected& expected) {
+  expectAsModelled(kind, text, expected, [](const auto& a, const auto& b) { return a == b; });
 }
 
 // The message of scanning `args`, or "completed".

@@ -64,10 +64,7 @@ TEST(UnsignedKind, ReadsTheIntegerGrammarUpTo2To64Minus1) {
 }
 
 void expectAsModelled(std::string_view text) {
-  const kindmodels::Expected<std::uint64_t> expected = kindmodels::expectedUnsigned(text);
-  const Parsed<std::uint64_t> actual = UnsignedKind{}.parse(text);
-  ASSERT_EQ(actual.failure, expected.failure) << '"' << text << '"';
-  ASSERT_EQ(actual.value, expected.value) << '"' << text << '"';
+  testing_kinds::expectAsModelled(UnsignedKind{}, text, kindmodels::expectedUnsigned(text));
 }
 
 TEST(UnsignedKind, AgreesWithTheModelOnEveryShortText) {
