@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "quiz/options.hpp"
-#include "quiz/output.hpp"
 #include "tests/quiz/kind_models.hpp"
 #include "tests/quiz/kind_test_support.hpp"
 
@@ -119,9 +118,8 @@ TEST(ByteSizeKind, IsScannedListedAndReportedLikeEveryKind) {
             "invalid value \"0.3KiB\" for flag -cache: not a whole number of bytes");
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-cache=16EiB"}),
             "invalid value \"16EiB\" for flag -cache: value out of range");
-  StringSink sink;
-  options.writeUsage(sink, "prog");
-  EXPECT_EQ(sink.text(), "Usage of prog:\n  -cache size\n    \tcache size (default 64MiB)\n");
+  EXPECT_EQ(testing_kinds::listing(options),
+            "Usage of prog:\n  -cache size\n    \tcache size (default 64MiB)\n");
 }
 
 }  // namespace

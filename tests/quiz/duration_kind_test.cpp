@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "quiz/options.hpp"
-#include "quiz/output.hpp"
 #include "tests/quiz/kind_models.hpp"
 #include "tests/quiz/kind_test_support.hpp"
 
@@ -153,9 +152,7 @@ TEST(DurationKind, IsScannedListedAndReportedLikeEveryKind) {
             "invalid value \"10\" for flag -delay: missing unit");
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-delay=3d"}),
             "invalid value \"3d\" for flag -delay: unknown unit");
-  StringSink sink;
-  options.writeUsage(sink, "prog");
-  EXPECT_EQ(sink.text(),
+  EXPECT_EQ(testing_kinds::listing(options),
             "Usage of prog:\n"
             "  -delay duration\n    \twait first\n"
             "  -timeout duration\n    \tgive up after (default 1m30s)\n");

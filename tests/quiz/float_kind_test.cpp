@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "quiz/options.hpp"
-#include "quiz/output.hpp"
 #include "tests/quiz/kind_models.hpp"
 #include "tests/quiz/kind_test_support.hpp"
 
@@ -153,9 +152,7 @@ TEST(FloatKind, IsScannedListedAndReportedLikeEveryKind) {
             "invalid value \"1e309\" for flag -ratio: value out of range");
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-offset=1,5"}),
             "invalid value \"1,5\" for flag -offset: parse error");
-  StringSink sink;
-  options.writeUsage(sink, "prog");
-  EXPECT_EQ(sink.text(),
+  EXPECT_EQ(testing_kinds::listing(options),
             "Usage of prog:\n"
             "  -offset float\n    \twhere\n"
             "  -ratio float\n    \thow much (default 0.5)\n");

@@ -14,6 +14,7 @@
 
 #include "quiz/kinds.hpp"
 #include "quiz/options.hpp"
+#include "quiz/output.hpp"
 
 namespace quiz::testing_kinds {
 
@@ -67,6 +68,13 @@ void expectAsModelled(const Kind& kind, std::string_view text, const Expected& e
 template <typename Kind, typename Expected>
 void expectAsModelled(const Kind& kind, std::string_view text, const Expected& expected) {
   expectAsModelled(kind, text, expected, [](const auto& a, const auto& b) { return a == b; });
+}
+
+// The usage listing of `options` for a program called "prog".
+inline std::string listing(const OptionSet& options) {
+  StringSink sink;
+  options.writeUsage(sink, "prog");
+  return sink.take();
 }
 
 // The message of scanning `args`, or "completed".
