@@ -1,0 +1,24 @@
+#include "quiz/choice_kind.hpp"
+
+namespace quiz {
+
+ChoiceKind::ChoiceKind(std::initializer_list<std::string_view> words)
+    : ChoiceKind(std::span<const std::string_view>(words.begin(), words.size())) {}
+
+ChoiceKind::ChoiceKind(std::span<const std::string_view> words)
+    : words_(words.begin(), words.end()), refusal_("must be one of ") {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    name.append(i == 0 ? "" : "|").append(words[i]);
+    refusal_.append(i == 0 ? "" : ", ").append(words[i]);
+  }
+}
+
+Parsed<std::string> ChoiceKind::parse(std::string_view text) const {
+  for (const std::string& word : words_) {
+    if (word == text)
+      return {word, {}};
+  }
+  return Parsed<std::string>::failed(refusal_);
+}
+
+}  // namespace quiz

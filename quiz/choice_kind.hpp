@@ -1,0 +1,42 @@
+// One word out of a list given when the option is declared: -color auto|always|never.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/kinds.hpp"
+
+namespace quiz {
+
+// Takes exactly one of its words, compared byte for byte; any other text is refused with the
+// reason "must be one of <the words, separated by ", ">". The listing shows the words joined by
+// "|" after the option's name. The value is the word itself, and so is its text form.
+//
+//   options.declare("color", "auto", Usage("when to color"), ChoiceKind{"auto", "always",
+//   "never"});
+class ChoiceKind : public KindDefaults {
+ public:
+  using Value = std::string;
+
+  ChoiceKind(std::initializer_list<std::string_view> words);
+  explicit ChoiceKind(std::span<const std::string_view> words);
+
+  // The words joined by "|": shown after the option's name in the listing.
+  std::string name;
+
+  Parsed<std::string> parse(std::string_view text) const;
+  std::string_view format(const std::string& value) const { return value; }
+  bool isZero(const std::string& value) const { return value.empty(); }
+  std::span<const std::string> words() const { return words_; }
+
+ private:
+  std::vector<std::string> words_;
+  std::string refusal_;  // the reason for a text that is none of the words
+};
+
+static_assert(OptionKind<ChoiceKind>);
+
+}  // namespace quiz
