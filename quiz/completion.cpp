@@ -223,7 +223,6 @@ constexpr std::string_view kBashScript =
     fi
     name=${word#-}
     name=${name#-}
-    [[ $name == *=* ]] && continue
     for ((k = 0; k < ${#names[@]}; k++)); do
       if [[ ${names[k]} == "$name" ]]; then
         [[ ${modes[k]} != alone ]] && at=$k
@@ -304,7 +303,6 @@ constexpr std::string_view kZshScript = R"(#compdef @PROGRAM@
     fi
     name=${word#-}
     name=${name#-}
-    [[ $name == *=* ]] && continue
     row=${names[(Ie)$name]}
     ((row)) && [[ ${modes[row]} != alone ]] && at=$row
   done
@@ -370,7 +368,6 @@ function @FUNCTION@
             return
         end
         set -l name (string replace -r -- '^--?' '' $word)
-        string match -q -- '*=*' $name && continue
         set -l row (contains -i -- $name $names)
         if test -n "$row" && test $modes[$row] != alone
             set at $row

@@ -18,15 +18,18 @@ void appendCodePointEscape(std::string& out, char32_t codePoint) {
   out += ']';
 }
 
-// The roff form of one ASCII byte, or empty when the byte stands for itself. Hyphens are
-// minus signs, so that an option name copied from the page is the one the program reads; the
-// quotes, caret and tilde are asked for by name, since roff would print typographic forms.
-std::string_view asciiEscape(char byte) {
+// How a hyphen is written: as a minus sign in text, so that an option name copied from the page
+// is the one the program reads; as typed in the page's header, where a date is read as a date.
+enum class Hyphen { minus, asTyped };
+
+// The roff form of one ASCII byte, or empty when the byte stands for itself. The quotes, caret
+// and tilde are asked for by name, since roff would print typographic forms.
+std::string_view asciiEscape(char byte, Hyphen hyphen) {
   switch (byte) {
     case '\\':
       return "\\e";
     case '-':
-      return "\\-";
+      return hyphen == Hyphen::minus ? "\\-" : "";
     case '\'':
       return "\\(aq";
     case '`':
@@ -46,12 +49,12 @@ std::string_view asciiEscape(char byte) {
 // in it acts as a roff escape. Characters beyond ASCII are named by code point, so that the
 // page is ASCII whatever the reader's locale; a byte that is not UTF-8, and a control
 // character, is printed as the replacement character.
-void appendEscaped(std::string& out, std::string_view text) {
+void appendEscaped(std::string& out, std::string_view text, Hyphen hyphen = Hyphen::minus) {
   constexpr char32_t kReplacement = 0xFFFD;
   while (!text.empty()) {
     const auto byte = static_cast<unsigned char>(text[0]);
     if (byte < 0x80) {
-      if (const std::string_view escape = asciiEscape(text[0]); !escape.empty())
+      if (const std::string_view escape = asciiEscape(text[0], hyphen); !escape.empty())
         out.append(escape);
       else if (byte < 0x20 || byte == 0x7F)
         appendCodePointEscape(out, kReplacement);
@@ -119,11 +122,11 @@ void appendMacroArgument(std::string& out, std::string_view text) {
       out += ' ';
     for (std::size_t quote = line.find('"'); quote != std::string_view::npos;
          quote = line.find('"')) {
-      appendEscaped(out, line.substr(0, quote));
+      appendEscaped(out, line.substr(0, quote), Hyphen::asTyped);
       out.append("\\(dq");
       line.remove_prefix(quote + 1);
     }
-    appendEscaped(out, line);
+    appendEscaped(out, line, Hyphen::asTyped);
   }
   out += '"';
 }

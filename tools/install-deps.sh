@@ -20,7 +20,7 @@ die() {
 
 declare -A GROUP
 GROUP[build]="cmake g++ make"
-GROUP[test]="${GROUP[build]} libgtest-dev libicu-dev unicode-data python3"
+GROUP[test]="${GROUP[build]} libgtest-dev libicu-dev unicode-data python3 bash-completion zsh fish mandoc groff-base"
 GROUP[reliability]="${GROUP[test]} clang libclang-rt-14-dev valgrind"
 GROUP[format]="clang-format"
 GROUP[bench]="${GROUP[build]} libbenchmark-dev valgrind gnuplot-nox libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev"
