@@ -160,10 +160,11 @@ void appendHeader(std::string& out, const ManPageTexts& texts) {
   appendMacroArgument(out, texts.date);
   appendMacroArgument(out, std::string(texts.programName) + " " + std::string(texts.version));
   out.append("\n.SH NAME\n");
-  appendTextLine(out, std::string(texts.programName) + " - " + std::string(texts.summary));
+  appendParagraphs(out, std::string(texts.programName) + " - " + std::string(texts.summary), {});
   out.append(".SH SYNOPSIS\n");
   appendBold(out, texts.programName);
-  out.append("\n[\\fIoption\\fR ...]\n");
+  // "\&" keeps roff from taking the "." before "]" for the end of a sentence.
+  out.append("\n[\\fIoption\\fR ...]\\&\n");
   appendParagraphs(out, texts.operands, {});
   if (!isBlank(texts.description)) {
     out.append(".SH DESCRIPTION\n");

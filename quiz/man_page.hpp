@@ -21,16 +21,16 @@ struct ExitStatusText {
 // The texts of a manual page that are not in the option set. Every text is written escaped:
 // any bytes may be given, and none of them acts as a roff request or escape.
 struct ManPageTexts {
-  std::string_view programName;  // as the user types it: "qgrep"
+  std::string_view programName{};  // as the user types it: "qgrep"
   std::string_view section = "1";
-  std::string_view date;     // shown at the foot: "2025-01-31"
-  std::string_view version;  // shown at the foot after the program name: "2.1"
-  std::string_view summary;  // what the program does, in a few words, for NAME
+  std::string_view date{};     // shown at the foot: "2025-01-31"
+  std::string_view version{};  // shown at the foot after the program name: "2.1"
+  std::string_view summary{};  // what the program does, in a few words, for NAME
   // What follows the options in SYNOPSIS: "pattern [file ...]"; empty when nothing does.
-  std::string_view operands;
+  std::string_view operands{};
   // Paragraphs separated by blank lines; the lines of a paragraph are filled into one.
-  std::string_view description;
-  std::span<const ExitStatusText> exitStatuses;
+  std::string_view description{};
+  std::span<const ExitStatusText> exitStatuses{};
 };
 
 // Writes the manual page of `options` to `sink`, as one piece. The options are listed in the
