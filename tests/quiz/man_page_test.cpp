@@ -26,8 +26,8 @@ using testsupport::PathKind;
 using testsupport::ScratchFolder;
 using testsupport::WordKind;
 
-constexpr std::array<ExitStatusText, 2> kStatuses{{{0, "The lines were printed."},
-                                                   {2, "The command line was wrong."}}};
+constexpr std::array<ExitStatusText, 2> kStatuses{
+    {{0, "The lines were printed."}, {2, "The command line was wrong."}}};
 
 const ManPageTexts kTexts{.programName = "prog",
                           .section = "1",
@@ -35,10 +35,11 @@ const ManPageTexts kTexts{.programName = "prog",
                           .version = "2.1",
                           .summary = "print lines in colour",
                           .operands = "[file ...]",
-                          .description = "prog prints the lines of each file.\n"
-                                         "It marks them in colour.\n"
-                                         "\n"
-                                         "A second paragraph.",
+                          .description =
+                              "prog prints the lines of each file.\n"
+                              "It marks them in colour.\n"
+                              "\n"
+                              "A second paragraph.",
                           .exitStatuses = kStatuses};
 
 OptionSet ordinaryOptions() {
@@ -99,8 +100,8 @@ class ManPageTools : public testing::Test {
   // The page as a reader sees it, without bold or underlining: at 80 columns, or so wide that
   // no line is broken, and so no word hyphenated.
   std::string rendered(const std::string& text, bool wide = false) {
-    const testsupport::RunResult groff = run(
-        {QUIZ_GROFF, "-man", "-Tutf8", wide ? "-rLL=2000n" : "-rLL=80n", "-P-cbou"}, text);
+    const testsupport::RunResult groff =
+        run({QUIZ_GROFF, "-man", "-Tutf8", wide ? "-rLL=2000n" : "-rLL=80n", "-P-cbou"}, text);
     EXPECT_EQ(groff.exitStatus, 0);
     EXPECT_EQ(groff.err, "");
     return groff.out;
@@ -139,9 +140,9 @@ TEST_F(ManPageTools, EveryTextIsPrintedAsGiven) {
   const std::string shown = words(rendered(text, true));
   for (const std::string& expected : std::vector<std::string>{
            "prog - " + shownHostile, "prog [option ...] " + shownHostile,
-        "DESCRIPTION " + shownHostile + " bad byte \xef\xbf\xbd control \xef\xbf\xbd tab end",
-        "-w word " + shownHostile + " One of: x, a-b'c. Default: x.",
-        "-dot.name string .start Default: \".\\\\\\\"\".", "prog 1 \"beta\" 2025-01-31"}) {
+           "DESCRIPTION " + shownHostile + " bad byte \xef\xbf\xbd control \xef\xbf\xbd tab end",
+           "-w word " + shownHostile + " One of: x, a-b'c. Default: x.",
+           "-dot.name string .start Default: \".\\\\\\\"\".", "prog 1 \"beta\" 2025-01-31"}) {
     EXPECT_NE(shown.find(words(expected)), std::string::npos) << expected << "\nin:\n" << shown;
   }
 }
