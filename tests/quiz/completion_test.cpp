@@ -21,6 +21,24 @@
 #include "tests/support/run_program.hpp"
 
 namespace quiz {
+
+std::string_view shellName(Shell shell) {
+  switch (shell) {
+    case Shell::bash:
+      return "bash";
+    case Shell::zsh:
+      return "zsh";
+    case Shell::fish:
+      return "fish";
+  }
+  return {};
+}
+
+// Names the shell in the test's name.
+void PrintTo(Shell shell, std::ostream* out) {
+  *out << shellName(shell);
+}
+
 namespace {
 
 using testsupport::PathKind;
@@ -259,18 +277,6 @@ print -r -- "$out"
   ScratchFolder folder_;
   std::vector<std::string> scripts_;  // bash, zsh, fish
 };
-
-std::string_view shellName(Shell shell) {
-  switch (shell) {
-    case Shell::bash:
-      return "bash";
-    case Shell::zsh:
-      return "zsh";
-    case Shell::fish:
-      return "fish";
-  }
-  return {};
-}
 
 class CompletionInShell : public testing::TestWithParam<Shell> {
  protected:
