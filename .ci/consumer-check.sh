@@ -44,7 +44,8 @@ step "install the project into a scratch prefix"
 cmake -S . -B "$scratch/build" -DQUIZ_BUILD_TESTS=OFF -DQUIZ_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$scratch/build" -j >/dev/null
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
-readonly PUBLIC_HEADERS=(quiz/arena.hpp quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/output.hpp quiz/quote.hpp)
+readonly PUBLIC_HEADERS=(quiz/arena.hpp quiz/completion.hpp quiz/convert.hpp quiz/kinds.hpp quiz/man_page.hpp
+  quiz/options.hpp quiz/output.hpp quiz/quote.hpp)
 installed=$(cd "$scratch/prefix/include" && find . -type f | sed 's@^\./@@' | sort)
 expected=$(printf '%s\n' "${PUBLIC_HEADERS[@]}" | sort)
 [[ $installed == "$expected" ]] ||
