@@ -59,9 +59,13 @@ std::vector<ScriptOption> scriptOptions(const OptionSet& options) {
   return result;
 }
 
-bool isPlainCommandByte(char byte) {
+bool isAsciiLetterOrDigit(char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9') || byte == '.' || byte == '_' || byte == '+' || byte == '-';
+         (byte >= '0' && byte <= '9');
+}
+
+bool isPlainCommandByte(char byte) {
+  return isAsciiLetterOrDigit(byte) || byte == '.' || byte == '_' || byte == '+' || byte == '-';
 }
 
 std::optional<std::string> programNameProblem(std::string_view programName) {
@@ -91,8 +95,7 @@ std::string functionName(std::string_view programName) {
   constexpr char kHexDigits[] = "0123456789abcdef";
   std::string name = "_quiz_complete_";
   for (const char byte : programName) {
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-        (byte >= '0' && byte <= '9')) {
+    if (isAsciiLetterOrDigit(byte)) {
       name += byte;
     } else {
       const auto value = static_cast<unsigned char>(byte);
