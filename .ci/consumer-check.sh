@@ -64,7 +64,8 @@ grep -q 'Not installing inheritance' "$scratch/install-log" ||
 step "install everything into a scratch prefix"
 cmake --build "$scratch/build" -j >/dev/null
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
-readonly PUBLIC_HEADERS=(quiz/arena.hpp quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/output.hpp quiz/quote.hpp
+readonly PUBLIC_HEADERS=(quiz/arena.hpp quiz/completion.hpp quiz/convert.hpp quiz/kinds.hpp
+  quiz/man_page.hpp quiz/options.hpp quiz/output.hpp quiz/quote.hpp
   quiz/bounded_kind.hpp quiz/byte_size_kind.hpp quiz/callback_kind.hpp quiz/choice_kind.hpp
   quiz/duration_kind.hpp quiz/float_kind.hpp quiz/list_kind.hpp quiz/path_kind.hpp
   quiz/unsigned_kind.hpp)

@@ -326,7 +326,10 @@ OptionInfo OptionSet::info(const Option& option) {
           .wasSet = option.wasSet,
           .takesValue = !option.traits->valueWhenAlone.has_value(),
           .valueIsPath = option.traits->valueIsPath,
-          .words = option.words()};
+          .words = option.words(),
+          .defaultIsZero = option.defaultIsZero,
+          .quotesDefault = option.traits->quotesDefault,
+          .environmentVariable = {}};
 }
 
 namespace {

@@ -46,12 +46,15 @@ struct OptionInfo {
   std::string_view name;
   std::string_view kind;  // the kind's word: "string", "int", "bool", or a program's own
   std::string_view usage;
-  std::string_view defaultText;        // the default's text form, taken when it was declared
-  std::string value;                   // the current value's text form
-  bool wasSet = false;                 // set by a scan or by set() since it was declared
-  bool takesValue = true;              // false for a kind that stands alone (a boolean)
-  bool valueIsPath = false;            // the value names a file (for shell completion)
-  std::span<const std::string> words;  // every value the kind accepts, if it keeps a list
+  std::string_view defaultText;          // the default's text form, taken when it was declared
+  std::string value;                     // the current value's text form
+  bool wasSet = false;                   // set by a scan or by set() since it was declared
+  bool takesValue = true;                // false for a kind that stands alone (a boolean)
+  bool valueIsPath = false;              // the value names a file (for shell completion)
+  std::span<const std::string> words;    // every value the kind accepts, if it keeps a list
+  bool defaultIsZero = false;            // the listing then shows no default
+  bool quotesDefault = false;            // the listing shows the default quoted ("foo")
+  std::string_view environmentVariable;  // the variable the option is read from; empty if none
 };
 
 // A set of declared options and the arguments its last scan left over. Values live in storage

@@ -3,64 +3,12 @@
 #include <algorithm>
 
 #include "quiz/printable_ranges.hpp"
+#include "quiz/utf8.hpp"
 
 namespace quiz {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
-
-// One character read from UTF-8 text, or the one byte that does not start a valid sequence.
-struct Decoded {
-  char32_t codePoint;
-  std::size_t length;
-  bool valid;
-};
-
-constexpr bool isContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-Decoded decode(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  const Decoded invalid{lead, 1, false};
-  if (lead < 0x80)
-    return {lead, 1, true};
-
-  std::size_t length = 0;
-  unsigned char low = 0x80;  // the range allowed for the second byte
-  unsigned char high = 0xBF;
-  char32_t codePoint = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0F;
-    if (lead == 0xE0)
-      low = 0xA0;  // overlong below U+0800
-    if (lead == 0xED)
-      high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07;
-    if (lead == 0xF0)
-      low = 0x90;  // overlong below U+10000
-    if (lead == 0xF4)
-      high = 0x8F;  // above U+10FFFF
-  } else {
-    return invalid;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high)
-    return invalid;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!isContinuation(byte(i)))
-      return invalid;
-    codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-  }
-  return {codePoint, length, true};
-}
 
 // The length of the leading run of bytes that stand for themselves without decoding: printable
 // ASCII other than the quote and the backslash.
@@ -141,7 +89,7 @@ void appendQuoted(std::string& out, std::string_view text) {
     if (text.empty())
       break;
 
-    const Decoded next = decode(text);
+    const detail::Decoded next = detail::decodeUtf8(text);
     const std::string_view bytes = text.substr(0, next.length);
     text.remove_prefix(next.length);
     if (!next.valid) {

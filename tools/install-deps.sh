@@ -21,8 +21,9 @@ die() {
 
 declare -A GROUP
 GROUP[build]="cmake g++ make"
-# pkgconf is the package that gives the pkg-config command on Debian 12.
-GROUP[test]="${GROUP[build]} libgtest-dev libicu-dev unicode-data python3 pkgconf"
+# pkgconf is the package that gives the pkg-config command on Debian 12; the shells, mandoc and
+# groff check the completion scripts and the manual page.
+GROUP[test]="${GROUP[build]} libgtest-dev libicu-dev unicode-data python3 pkgconf bash-completion zsh fish mandoc groff-base"
 GROUP[reliability]="${GROUP[test]} clang libclang-rt-14-dev valgrind"
 GROUP[format]="clang-format"
 GROUP[bench]="${GROUP[build]} libbenchmark-dev valgrind gnuplot-nox libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev"

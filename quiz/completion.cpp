@@ -1,0 +1,484 @@
+#include "quiz/completion.hpp"
+
+#include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "quiz/quote.hpp"
+
+namespace quiz {
+namespace {
+
+// What the script offers for an option's value, by the word the script tests.
+std::string_view valueModeWord(const OptionInfo& option) {
+  if (!option.takesValue)
+    return "alone";
+  if (option.valueIsPath)
+    return "path";
+  if (!option.words.empty())
+    return "words";
+  return "value";  // any text: nothing to offer, and no file names either
+}
+
+// The first line of a usage text with its control characters made spaces: shells show a
+// description on one line after the option's name.
+std::string descriptionOf(std::string_view usage) {
+  std::string description(usage.substr(0, usage.find('\n')));
+  std::replace_if(
+      description.begin(), description.end(),
+      [](char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == '\x7f'; }, ' ');
+  return description;
+}
+
+// One option as a script sees it. An option has one name today; a script takes a row per
+// name, so more names for one option would only add rows.
+struct ScriptOption {
+  std::vector<std::string_view> names;
+  std::string_view mode;
+  std::span<const std::string> words;
+  std::string description;
+};
+
+// The options in listing order, then "-help", which asks for the listing unless the program
+// declared an option of that name.
+std::vector<ScriptOption> scriptOptions(const OptionSet& options) {
+  std::vector<ScriptOption> result;
+  bool helpDeclared = false;
+  options.visit([&](const OptionInfo& option) {
+    helpDeclared = helpDeclared || option.name == "help";
+    result.push_back({.names = {option.name},
+                      .mode = valueModeWord(option),
+                      .words = option.words,
+                      .description = descriptionOf(option.usage)});
+  });
+  if (!helpDeclared) {
+    result.push_back(
+        {.names = {"help"}, .mode = "alone", .words = {}, .description = "show the usage listing"});
+  }
+  return result;
+}
+
+bool isAsciiLetterOrDigit(char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= '0' && byte <= '9');
+}
+
+bool isPlainCommandByte(char byte) {
+  return isAsciiLetterOrDigit(byte) || byte == '.' || byte == '_' || byte == '+' || byte == '-';
+}
+
+std::optional<std::string> programNameProblem(std::string_view programName) {
+  if (!programName.empty() && programName[0] != '-' &&
+      std::all_of(programName.begin(), programName.end(), isPlainCommandByte)) {
+    return std::nullopt;
+  }
+  return "program name " + quote(programName) +
+         " is not a plain command word (letters, digits and \"._+-\", not beginning with \"-\")";
+}
+
+std::optional<std::string> wordProblem(const std::vector<ScriptOption>& options) {
+  for (const ScriptOption& option : options) {
+    for (const std::string& word : option.words) {
+      if (word.find('\0') != std::string::npos) {
+        return "word " + quote(word) + " of option -" + std::string(option.names.front()) +
+               " holds a NUL byte, which no shell can pass";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The program name made a function name: letters and digits kept, any other byte "_hh", so
+// that different names give different functions.
+std::string functionName(std::string_view programName) {
+  constexpr char kHexDigits[] = "0123456789abcdef";
+  std::string name = "_quiz_complete_";
+  for (const char byte : programName) {
+    if (isAsciiLetterOrDigit(byte)) {
+      name += byte;
+    } else {
+      const auto value = static_cast<unsigned char>(byte);
+      name.append({'_', kHexDigits[value >> 4], kHexDigits[value & 0xF]});
+    }
+  }
+  return name;
+}
+
+// Text in single quotes for bash and zsh, where nothing but the quote itself is special: it
+// ends the quotes, is given escaped, and they start again.
+void appendPosixQuoted(std::string& out, std::string_view text) {
+  out += '\'';
+  for (const char byte : text) {
+    if (byte == '\'')
+      out.append("'\\''");
+    else
+      out += byte;
+  }
+  out += '\'';
+}
+
+// Text in single quotes for fish, where a backslash escapes the quote and itself.
+void appendFishQuoted(std::string& out, std::string_view text) {
+  out += '\'';
+  for (const char byte : text) {
+    if (byte == '\'' || byte == '\\')
+      out += '\\';
+    out += byte;
+  }
+  out += '\'';
+}
+
+// How one shell writes the script's tables, and the fixed code that reads them.
+struct ShellSyntax {
+  std::string_view arrayOpen;    // before the array's name
+  std::string_view arrayEquals;  // between the name and the first element
+  std::string_view arrayClose;   // after the last element
+  void (*appendQuoted)(std::string&, std::string_view);
+  std::string_view script;  // @FUNCTION@, @PROGRAM@ and @TABLES@ stand for the generated parts
+};
+
+// One table of the script: an array of quoted elements on one line.
+template <typename Texts>
+void appendArray(std::string& out, const ShellSyntax& syntax, std::string_view name,
+                 const Texts& elements) {
+  out.append(syntax.arrayOpen).append(name).append(syntax.arrayEquals);
+  bool first = true;
+  for (const auto& element : elements) {
+    if (!first)
+      out += ' ';
+    first = false;
+    syntax.appendQuoted(out, element);
+  }
+  out.append(syntax.arrayClose).append("\n");
+}
+
+// The tables the scripts read, a row per name: names, modes (what follows the option: alone,
+// value, words, path), lists (which wordsN array holds its words; 0 for none) and descriptions;
+// then words1, words2... one per option that keeps words.
+std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& syntax) {
+  std::vector<std::string_view> names;
+  std::vector<std::string_view> modes;
+  std::vector<std::string> lists;
+  std::vector<std::string_view> descriptions;
+  std::string out;
+  std::string wordLists;
+  int listCount = 0;
+  for (const ScriptOption& option : options) {
+    std::string list = "0";
+    if (option.mode == "words") {
+      list = std::to_string(++listCount);
+      appendArray(wordLists, syntax, "words" + list, option.words);
+    }
+    for (const std::string_view name : option.names) {
+      names.push_back(name);
+      modes.push_back(option.mode);
+      lists.push_back(list);
+      descriptions.push_back(option.description);
+    }
+  }
+  appendArray(out, syntax, "names", names);
+  appendArray(out, syntax, "modes", modes);
+  appendArray(out, syntax, "lists", lists);
+  appendArray(out, syntax, "descriptions", descriptions);
+  return out + wordLists;
+}
+
+constexpr std::string_view kBashScript =
+    R"(# bash completion for @PROGRAM@, generated from its options. Load it with "source <file>",
+# or install it as bash-completion/completions/@PROGRAM@ under ~/.local/share or /usr/share.
+@FUNCTION@() {
+@TABLES@
+  # The words up to the current one, with the pieces that bash splits off at word-break
+  # characters such as "=" glued back on: the program reads "-mode=fast" as one argument.
+  local -a line=()
+  local i k word name glued pos=0
+  for ((i = 0; i <= COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    glued=1
+    while [[ ${COMP_LINE:pos:1} == [[:space:]] ]]; do
+      ((pos += 1))
+      glued=0
+    done
+    if ((i > 0 && glued)); then
+      line[${#line[@]} - 1]+=$word
+    else
+      line+=("$word")
+    fi
+    ((pos += ${#word}))
+  done
+  local cur=${line[${#line[@]} - 1]}
+  # Bash replaces only the last piece of the current word: replies drop what comes before it.
+  local keep=$((${#cur} - ${#COMP_WORDS[COMP_CWORD]}))
+
+  # The arguments before the current one, read as the program reads them: "at" becomes the row
+  # of the option whose value the current word is, "rest" tells that the options have ended.
+  local at=-1 rest=0
+  for ((i = 1; i < ${#line[@]} - 1; i++)); do
+    word=${line[i]}
+    if ((at >= 0)); then
+      at=-1
+      continue
+    fi
+    if [[ $word == -- || ${#word} -lt 2 || $word != -* ]]; then
+      rest=1
+      break
+    fi
+    name=${word#-}
+    name=${name#-}
+    for ((k = 0; k < ${#names[@]}; k++)); do
+      if [[ ${names[k]} == "$name" ]]; then
+        [[ ${modes[k]} != alone ]] && at=$k
+        break
+      fi
+    done
+  done
+
+  local -a candidates=()
+  local prefix='' partial=$cur files=0
+  if ((!rest && at < 0)) && [[ $cur == -* ]]; then
+    prefix=-
+    [[ $cur == --* ]] && prefix=--
+    partial=${cur#"$prefix"}
+    if [[ $partial != ?*=* ]]; then
+      candidates=("${names[@]}")
+    else
+      name=${partial%%=*}
+      prefix=$prefix$name=
+      partial=${partial#*=}
+      for ((k = 0; k < ${#names[@]}; k++)); do
+        [[ ${names[k]} == "$name" ]] && at=$k && break
+      done
+      ((at >= 0)) || return 0
+    fi
+  elif ((at < 0)); then
+    files=1
+  fi
+  if ((at >= 0)); then
+    case ${modes[at]} in
+      words)
+        local list="words${lists[at]}[@]"
+        candidates=("${!list}")
+        ;;
+      path) files=1 ;;
+    esac
+  fi
+
+  # A candidate is offered quoted for the command line; what was typed may be either form.
+  COMPREPLY=()
+  local quoted
+  for word in "${candidates[@]}"; do
+    printf -v quoted %q "$word"
+    if [[ $word == "$partial"* || $quoted == "$partial"* ]]; then
+      COMPREPLY+=("$prefix$quoted")
+    fi
+  done
+  if ((files)); then
+    compopt -o filenames 2>/dev/null
+    while IFS= read -r word; do
+      COMPREPLY+=("$prefix$word")
+    done < <(compgen -f -- "$partial")
+  fi
+  for ((i = 0; i < ${#COMPREPLY[@]}; i++)); do
+    COMPREPLY[i]=${COMPREPLY[i]:keep}
+  done
+}
+complete -F @FUNCTION@ -- '@PROGRAM@'
+)";
+
+constexpr std::string_view kZshScript = R"(#compdef @PROGRAM@
+# zsh completion for @PROGRAM@, generated from its options. Install it as a file named
+# _@PROGRAM@ in a folder of $fpath, or load it with "source <file>" after compinit.
+@FUNCTION@() {
+@TABLES@
+  # The arguments before the current one, read as the program reads them: "at" becomes the row
+  # of the option whose value the current word is, "rest" tells that the options have ended.
+  local i row word name at=0 rest=0
+  for ((i = 2; i < CURRENT; i++)); do
+    word=${(Q)words[i]}
+    if ((at)); then
+      at=0
+      continue
+    fi
+    if [[ $word == -- || ${#word} -lt 2 || $word != -* ]]; then
+      rest=1
+      break
+    fi
+    name=${word#-}
+    name=${name#-}
+    row=${names[(Ie)$name]}
+    ((row)) && [[ ${modes[row]} != alone ]] && at=$row
+  done
+
+  if ((!rest && !at)) && [[ $PREFIX == -* ]]; then
+    local dash=-
+    [[ $PREFIX == --* ]] && dash=--
+    name=${PREFIX#$dash}
+    if [[ $name != ?*=* ]]; then
+      local -a shown=()
+      for ((i = 1; i <= $#names; i++)); do
+        shown+=("$dash${names[i]}  -- ${descriptions[i]}")
+      done
+      compadd -l -d shown -- $dash${^names}
+      return
+    fi
+    at=${names[(Ie)${name%%=*}]}
+    ((at)) || return 1
+    compset -P 1 '*='
+  fi
+  if ((at)); then
+    case ${modes[at]} in
+      (words)
+        local list=words${lists[at]}
+        compadd -- "${(@P)list}"
+        ;;
+      (path) _files ;;
+      (*) return 1 ;;
+    esac
+    return
+  fi
+  _files
+}
+
+# Autoloaded from $fpath, this file is the completion function's body: it completes. Sourced,
+# it registers the function.
+if [[ ${zsh_eval_context[-1]} == loadautofunc ]]; then
+  @FUNCTION@ "$@"
+else
+  compdef @FUNCTION@ '@PROGRAM@'
+fi
+)";
+
+constexpr std::string_view kFishScript =
+    R"(# fish completion for @PROGRAM@, generated from its options. Load it with "source <file>", or
+# install it as fish/vendor_completions.d/@PROGRAM@.fish under /usr/share, or as
+# ~/.config/fish/completions/@PROGRAM@.fish.
+function @FUNCTION@
+@TABLES@
+    set -l line (commandline -opc)
+    set -l cur (commandline -ct)
+    # The arguments before the current one, read as the program reads them: "at" becomes the
+    # row of the option whose value the current word is; the first argument that is not an
+    # option, or "--", ends the options, and file names are all there is to offer.
+    set -l at 0
+    for word in $line[2..-1]
+        if test $at -ne 0
+            set at 0
+            continue
+        end
+        if test "$word" = -- || not string match -qr -- '^-.' $word
+            __fish_complete_path $cur
+            return
+        end
+        set -l name (string replace -r -- '^--?' '' $word)
+        set -l row (contains -i -- $name $names)
+        if test -n "$row" && test $modes[$row] != alone
+            set at $row
+        end
+    end
+
+    set -l prefix ''
+    set -l partial $cur
+    if test $at -eq 0
+        if not string match -q -- '-*' $cur
+            __fish_complete_path $cur
+            return
+        end
+        set -l dash (string match -r -- '^--?' $cur)
+        if not string match -qr -- '^--?[^=]+=' $cur
+            for row in (seq (count $names))
+                printf '%s%s\t%s\n' $dash $names[$row] $descriptions[$row]
+            end
+            return
+        end
+        set -l name (string replace -r -- '^--?([^=]*)=.*' '$1' $cur)
+        set at (contains -i -- $name $names)
+        test -n "$at" || return
+        set prefix (string replace -r -- '=.*' '=' $cur)
+        set partial (string replace -r -- '^[^=]*=' '' $cur)
+    end
+    switch $modes[$at]
+        case words
+            set -l list words$lists[$at]
+            for word in $$list
+                printf '%s%s\n' $prefix $word
+            end
+        case path
+            for path in (__fish_complete_path $partial)
+                printf '%s%s\n' $prefix $path
+            end
+    end
+end
+complete -c '@PROGRAM@' -f -a '(@FUNCTION@)'
+)";
+
+const ShellSyntax& syntaxOf(Shell shell) {
+  static const ShellSyntax kBash{"  local -a ", "=(", ")", appendPosixQuoted, kBashScript};
+  static const ShellSyntax kZsh{"  local -a ", "=(", ")", appendPosixQuoted, kZshScript};
+  static const ShellSyntax kFish{"    set -l ", " ", "", appendFishQuoted, kFishScript};
+  switch (shell) {
+    case Shell::bash:
+      return kBash;
+    case Shell::zsh:
+      return kZsh;
+    case Shell::fish:
+      break;
+  }
+  return kFish;
+}
+
+// The script with its placeholders filled in.
+std::string script(const ShellSyntax& syntax, std::string_view function,
+                   std::string_view programName, std::string_view tableLines) {
+  // The tables end in a line feed, which the script has after the placeholder already.
+  const std::pair<std::string_view, std::string_view> placeholders[] = {
+      {"@FUNCTION@", function},
+      {"@PROGRAM@", programName},
+      {"@TABLES@", tableLines.substr(0, tableLines.size() - 1)}};
+  std::string out;
+  std::string_view rest = syntax.script;
+  for (std::size_t at = rest.find('@'); at != std::string_view::npos; at = rest.find('@')) {
+    out.append(rest.substr(0, at));
+    rest.remove_prefix(at);
+    bool replaced = false;
+    for (const auto& [placeholder, text] : placeholders) {
+      if (rest.starts_with(placeholder)) {
+        out.append(text);
+        rest.remove_prefix(placeholder.size());
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) {  // an "@" of the shell's own, as in ${names[@]}
+      out += '@';
+      rest.remove_prefix(1);
+    }
+  }
+  return out.append(rest);
+}
+
+}  // namespace
+
+std::optional<Shell> shellNamed(std::string_view name) {
+  if (name == "bash")
+    return Shell::bash;
+  if (name == "zsh")
+    return Shell::zsh;
+  if (name == "fish")
+    return Shell::fish;
+  return std::nullopt;
+}
+
+std::optional<std::string> writeCompletion(TextSink& sink, const OptionSet& options, Shell shell,
+                                           std::string_view programName) {
+  if (std::optional<std::string> problem = programNameProblem(programName))
+    return problem;
+  const std::vector<ScriptOption> scripted = scriptOptions(options);
+  if (std::optional<std::string> problem = wordProblem(scripted))
+    return problem;
+  const ShellSyntax& syntax = syntaxOf(shell);
+  sink.write(script(syntax, functionName(programName), programName, tables(scripted, syntax)));
+  return std::nullopt;
+}
+
+}  // namespace quiz

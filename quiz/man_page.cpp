@@ -1,0 +1,258 @@
+#include "quiz/man_page.hpp"
+
+#include <string>
+#include <vector>
+
+#include "quiz/quote.hpp"
+#include "quiz/utf8.hpp"
+
+namespace quiz {
+namespace {
+
+void appendCodePointEscape(std::string& out, char32_t codePoint) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const int digits = codePoint > 0xFFFF ? (codePoint > 0xFFFFF ? 6 : 5) : 4;
+  out.append("\\[u");
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+    out += kHexDigits[(codePoint >> shift) & 0xF];
+  out += ']';
+}
+
+// How a hyphen is written: as a minus sign in text, so that an option name copied from the page
+// is the one the program reads; as typed in the page's header, where a date is read as a date.
+enum class Hyphen { minus, asTyped };
+
+// The roff form of one ASCII byte, or empty when the byte stands for itself. The quotes, caret
+// and tilde are asked for by name, since roff would print typographic forms.
+std::string_view asciiEscape(char byte, Hyphen hyphen) {
+  switch (byte) {
+    case '\\':
+      return "\\e";
+    case '-':
+      return hyphen == Hyphen::minus ? "\\-" : "";
+    case '\'':
+      return "\\(aq";
+    case '`':
+      return "\\(ga";
+    case '^':
+      return "\\(ha";
+    case '~':
+      return "\\(ti";
+    case '\t':
+      return " ";
+    default:
+      return {};
+  }
+}
+
+// Appends `text`, which holds no line feed, so that every byte is printed as itself: nothing
+// in it acts as a roff escape. Characters beyond ASCII are named by code point, so that the
+// page is ASCII whatever the reader's locale; a byte that is not UTF-8, and a control
+// character, is printed as the replacement character.
+void appendEscaped(std::string& out, std::string_view text, Hyphen hyphen = Hyphen::minus) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text[0]);
+    if (byte < 0x80) {
+      if (const std::string_view escape = asciiEscape(text[0], hyphen); !escape.empty())
+        out.append(escape);
+      else if (byte < 0x20 || byte == 0x7F)
+        appendCodePointEscape(out, kReplacement);
+      else
+        out += text[0];
+      text.remove_prefix(1);
+      continue;
+    }
+    const detail::Decoded next = detail::decodeUtf8(text);
+    appendCodePointEscape(out, next.valid ? next.codePoint : kReplacement);
+    text.remove_prefix(next.length);
+  }
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  lines.push_back(text);
+  return lines;
+}
+
+bool isBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// One line of filled text: no space at either end, where roff would break the line or keep
+// the space, and "\&" before a leading "." or "'", which would make the line a request.
+void appendTextLine(std::string& out, std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos)
+    return;
+  line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+  if (line[0] == '.' || line[0] == '\'')
+    out.append("\\&");
+  appendEscaped(out, line);
+  out += '\n';
+}
+
+// Paragraphs separated by blank lines, each filled; `separator` starts every paragraph but the
+// first.
+void appendParagraphs(std::string& out, std::string_view text, std::string_view separator) {
+  bool inParagraph = false;
+  bool pendingBreak = false;
+  for (const std::string_view line : linesOf(text)) {
+    if (isBlank(line)) {
+      pendingBreak = inParagraph;
+      continue;
+    }
+    if (pendingBreak)
+      out.append(separator);
+    pendingBreak = false;
+    inParagraph = true;
+    appendTextLine(out, line);
+  }
+}
+
+// A macro argument in double quotes, on one line.
+void appendMacroArgument(std::string& out, std::string_view text) {
+  out += " \"";
+  for (std::string_view line : linesOf(text)) {
+    if (line.data() != text.data())
+      out += ' ';
+    for (std::size_t quote = line.find('"'); quote != std::string_view::npos;
+         quote = line.find('"')) {
+      appendEscaped(out, line.substr(0, quote), Hyphen::asTyped);
+      out.append("\\(dq");
+      line.remove_prefix(quote + 1);
+    }
+    appendEscaped(out, line, Hyphen::asTyped);
+  }
+  out += '"';
+}
+
+void appendBold(std::string& out, std::string_view text) {
+  out.append("\\fB");
+  appendEscaped(out, text);
+  out.append("\\fR");
+}
+
+// "-name" in bold.
+void appendOptionName(std::string& out, std::string_view name) {
+  out.append("\\fB\\-");
+  appendEscaped(out, name);
+  out.append("\\fR");
+}
+
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& byte : upper) {
+    if (byte >= 'a' && byte <= 'z')
+      byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  return upper;
+}
+
+void appendHeader(std::string& out, const ManPageTexts& texts) {
+  out.append(".\\\" Generated from the program's options.\n.TH");
+  appendMacroArgument(out, upperCase(texts.programName));
+  appendMacroArgument(out, texts.section);
+  appendMacroArgument(out, texts.date);
+  appendMacroArgument(out, std::string(texts.programName) + " " + std::string(texts.version));
+  out.append("\n.SH NAME\n");
+  appendParagraphs(out, std::string(texts.programName) + " - " + std::string(texts.summary), {});
+  out.append(".SH SYNOPSIS\n");
+  appendBold(out, texts.programName);
+  // "\&" keeps roff from taking the "." before "]" for the end of a sentence.
+  out.append("\n[\\fIoption\\fR ...]\\&\n");
+  appendParagraphs(out, texts.operands, {});
+  if (!isBlank(texts.description)) {
+    out.append(".SH DESCRIPTION\n");
+    appendParagraphs(out, texts.description, ".PP\n");
+  }
+}
+
+// ".TP", the option's names and value, then its usage and the facts the listing shows.
+void appendOption(std::string& out, const OptionInfo& option) {
+  out.append(".TP\n");
+  appendOptionName(out, option.name);
+  if (option.takesValue) {
+    out.append(" \\fI");
+    appendEscaped(out, option.kind);
+    out.append("\\fR");
+  }
+  out += '\n';
+  appendParagraphs(out, option.usage, {});
+  const auto fact = [&](std::string_view label, std::string_view text) {
+    out.append(".br\n");
+    appendTextLine(out, std::string(label).append(text).append("."));
+  };
+  if (!option.words.empty()) {
+    std::string words;
+    for (const std::string& word : option.words)
+      words.append(words.empty() ? "" : ", ").append(word);
+    fact("One of: ", words);
+  }
+  if (!option.defaultIsZero)
+    fact("Default: ", option.quotesDefault ? quote(option.defaultText) : option.defaultText);
+  if (!option.environmentVariable.empty())
+    fact("Environment: ", option.environmentVariable);
+}
+
+// -h and -help, unless the program gave either name to an option of its own.
+void appendHelpOption(std::string& out, const OptionSet& options) {
+  std::string tag;
+  for (const std::string_view name : {"h", "help"}) {
+    if (options.lookup(name))
+      continue;
+    if (!tag.empty())
+      tag.append(", ");
+    appendOptionName(tag, name);
+  }
+  if (tag.empty())
+    return;
+  out.append(".TP\n").append(tag).append("\n");
+  out.append("Write the usage listing to standard error and exit with status 0.\n");
+}
+
+void appendEnvironment(std::string& out, const OptionSet& options) {
+  std::string entries;
+  options.visit([&](const OptionInfo& option) {
+    if (option.environmentVariable.empty())
+      return;
+    entries.append(".TP\n");
+    appendBold(entries, option.environmentVariable);
+    entries.append("\nRead for ");
+    appendOptionName(entries, option.name);
+    entries.append(" when the command line does not give it.\n");
+  });
+  if (!entries.empty())
+    out.append(".SH ENVIRONMENT\n").append(entries);
+}
+
+void appendExitStatuses(std::string& out, std::span<const ExitStatusText> statuses) {
+  if (statuses.empty())
+    return;
+  out.append(".SH EXIT STATUS\n");
+  for (const ExitStatusText& status : statuses) {
+    out.append(".TP\n");
+    appendBold(out, std::to_string(status.status));
+    out += '\n';
+    appendParagraphs(out, status.meaning, {});
+  }
+}
+
+}  // namespace
+
+void writeManPage(TextSink& sink, const OptionSet& options, const ManPageTexts& texts) {
+  std::string page;
+  appendHeader(page, texts);
+  page.append(".SH OPTIONS\n");
+  options.visit([&](const OptionInfo& option) { appendOption(page, option); });
+  appendHelpOption(page, options);
+  appendEnvironment(page, options);
+  appendExitStatuses(page, texts.exitStatuses);
+  sink.write(page);
+}
+
+}  // namespace quiz

@@ -1,0 +1,41 @@
+// A manual page generated from an option set: a roff page for man(7), with the sections
+// NAME, SYNOPSIS, DESCRIPTION, OPTIONS (each option with its kind, the words it accepts, its
+// default and its environment variable), ENVIRONMENT when an option has a variable, and
+// EXIT STATUS. The texts only the program knows come in ManPageTexts.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "quiz/options.hpp"
+#include "quiz/output.hpp"
+
+namespace quiz {
+
+// One exit status and what it means ("0", "the report was written").
+struct ExitStatusText {
+  int status;
+  std::string_view meaning;
+};
+
+// The texts of a manual page that are not in the option set. Every text is written escaped:
+// any bytes may be given, and none of them acts as a roff request or escape.
+struct ManPageTexts {
+  std::string_view programName{};  // as the user types it: "qgrep"
+  std::string_view section = "1";
+  std::string_view date{};     // shown at the foot: "2025-01-31"
+  std::string_view version{};  // shown at the foot after the program name: "2.1"
+  std::string_view summary{};  // what the program does, in a few words, for NAME
+  // What follows the options in SYNOPSIS: "pattern [file ...]"; empty when nothing does.
+  std::string_view operands{};
+  // Paragraphs separated by blank lines; the lines of a paragraph are filled into one.
+  std::string_view description{};
+  std::span<const ExitStatusText> exitStatuses{};
+};
+
+// Writes the manual page of `options` to `sink`, as one piece. The options are listed in the
+// order of the usage listing, followed by -h and -help where the program declares no option of
+// that name, since those ask for the listing.
+void writeManPage(TextSink& sink, const OptionSet& options, const ManPageTexts& texts);
+
+}  // namespace quiz

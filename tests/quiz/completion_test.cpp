@@ -1,0 +1,431 @@
+// Shell completion scripts, loaded into the real shells: what each one offers for partial
+// command lines. Bash is driven through COMP_WORDS and COMP_CWORD and the function the script
+// registers, zsh through a pseudo-terminal (zpty) in which the Tab key asks for completion,
+// and fish through `complete -C`. The expected offers follow the scanner's rules, written out
+// by hand for each line.
+#include "quiz/completion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/options.hpp"
+#include "quiz/output.hpp"
+#include "tests/quiz/generator_fixtures.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace quiz {
+
+std::string_view shellName(Shell shell) {
+  switch (shell) {
+    case Shell::bash:
+      return "bash";
+    case Shell::zsh:
+      return "zsh";
+    case Shell::fish:
+      return "fish";
+  }
+  return {};
+}
+
+// Names the shell in the test's name.
+void PrintTo(Shell shell, std::ostream* out) {
+  *out << shellName(shell);
+}
+
+namespace {
+
+using testsupport::PathKind;
+using testsupport::ScratchFolder;
+using testsupport::WordKind;
+
+constexpr std::string_view kProgram = "prog";
+
+// The options the lines below are completed against.
+OptionSet ordinaryOptions() {
+  OptionSet options;
+  options.declare("colour", std::string("red"), Usage("paint"), WordKind({"red", "green", "blue"}));
+  options.declare("out", std::string(), Usage("where to write"), PathKind{});
+  options.declare<IntegerKind>("max", 0, Usage("at most"));
+  options.declare<StringKind>("name", "", Usage("who"));
+  options.declare<BooleanKind>("verbose", false, Usage("say more"));
+  return options;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> texts) {
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// Runs the shells on the script of an option set, in a folder holding alpha.txt, another.log
+// and the folder beta.
+class ShellDriver {
+ public:
+  explicit ShellDriver(const OptionSet& options) {
+    folder_.write("work/alpha.txt", "");
+    folder_.write("work/another.log", "");
+    folder_.write("work/beta/inside", "");
+    for (const Shell shell : {Shell::bash, Shell::zsh, Shell::fish}) {
+      StringSink script;
+      EXPECT_EQ(writeCompletion(script, options, shell, kProgram), std::nullopt);
+      scripts_.push_back(script.take());
+    }
+    folder_.write("functions/_prog", scripts_[1]);  // where zsh autoloads it from
+  }
+
+  // Why `shell` cannot be run here, or nothing.
+  static std::optional<std::string> absence(Shell shell) {
+    const auto missing = [](std::string_view what) {
+      return std::string(what) + " is not installed";
+    };
+    switch (shell) {
+      case Shell::bash:
+        if (!testsupport::toolFound(QUIZ_BASH_COMPLETION))
+          return missing("bash-completion (/usr/share/bash-completion/bash_completion)");
+        return testsupport::toolFound(QUIZ_BASH) ? std::nullopt : std::optional(missing("bash"));
+      case Shell::zsh:
+        return testsupport::toolFound(QUIZ_ZSH) ? std::nullopt : std::optional(missing("zsh"));
+      case Shell::fish:
+        return testsupport::toolFound(QUIZ_FISH) ? std::nullopt : std::optional(missing("fish"));
+    }
+    return std::nullopt;
+  }
+
+  // What the shell offers as the completed current word of `line`, sorted; a folder's trailing
+  // "/" dropped, since bash leaves it to readline. Zsh loads the script by `source`, or from
+  // $fpath as compinit finds it when `autoloaded`.
+  std::vector<std::string> offers(Shell shell, const std::string& line, bool autoloaded = false) {
+    switch (shell) {
+      case Shell::bash:
+        return withoutFolderSlash(bashOffers(line));
+      case Shell::zsh:
+        return withoutFolderSlash(zshOffers(line, autoloaded));
+      case Shell::fish:
+        return withoutFolderSlash(fishOffers(line));
+    }
+    return {};
+  }
+
+  const std::filesystem::path& folder() const { return folder_.path(); }
+
+ private:
+  static std::vector<std::string> withoutFolderSlash(std::vector<std::string> offers) {
+    for (std::string& offer : offers) {
+      if (offer.size() > 1 && offer.back() == '/')
+        offer.pop_back();
+    }
+    return sorted(std::move(offers));
+  }
+
+  testsupport::RunResult run(const std::vector<std::string>& argv,
+                             std::vector<std::string> extraEnvironment) const {
+    const std::string home = folder_.path().string();
+    testsupport::RunOptions options;
+    options.workingDirectory = (folder_.path() / "work").string();
+    options.environment = {"HOME=" + home,
+                           "XDG_CONFIG_HOME=" + home + "/config",
+                           "XDG_DATA_HOME=" + home + "/data",
+                           "XDG_CACHE_HOME=" + home + "/cache",
+                           "PATH=/usr/local/bin:/usr/bin:/bin",
+                           "TERM=dumb",
+                           "LANG=C.UTF-8"};
+    options.environment.insert(options.environment.end(), extraEnvironment.begin(),
+                               extraEnvironment.end());
+    testsupport::RunResult result = testsupport::runProgram(argv[0], argv, options);
+    EXPECT_EQ(result.exitStatus, 0) << argv[0] << " failed; its errors:\n" << result.err;
+    return result;
+  }
+
+  static std::vector<std::string> lines(std::string_view text) {
+    std::vector<std::string> result;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+      result.emplace_back(text.substr(0, end));
+      text.remove_prefix(end + 1);
+    }
+    return result;
+  }
+
+  // COMP_WORDS as bash fills it for a line without quotes: words split at blanks, and "=" a
+  // word of its own; an empty word when the line ends in a blank.
+  static std::vector<std::string> bashWords(std::string_view line) {
+    std::vector<std::string> words;
+    bool inWord = false;
+    for (const char byte : line) {
+      if (byte == ' ') {
+        inWord = false;
+      } else if (byte == '=' || !inWord || words.back() == "=") {
+        words.emplace_back(1, byte);
+        inWord = true;
+      } else {
+        words.back() += byte;
+      }
+    }
+    if (!inWord)
+      words.emplace_back();
+    return words;
+  }
+
+  std::vector<std::string> bashOffers(const std::string& line) const {
+    const std::string driver = folder_.write("drive.bash", R"(
+source "$QUIZ_BASH_COMPLETION"
+source "$QUIZ_SCRIPT"
+COMP_LINE=$1
+COMP_POINT=${#1}
+shift
+COMP_WORDS=("$@")
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+spec=($(complete -p prog))
+for ((i = 0; i < ${#spec[@]}; i++)); do
+  [[ ${spec[i]} == -F ]] && function=${spec[i + 1]}
+done
+COMPREPLY=()
+"$function" prog "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+for reply in "${COMPREPLY[@]}"; do
+  printf '%s\n' "$reply"
+done
+)");
+    const std::vector<std::string> words = bashWords(line);
+    std::vector<std::string> argv = {QUIZ_BASH, "--norc", "--noprofile", driver, line};
+    argv.insert(argv.end(), words.begin(), words.end());
+    const std::string script = folder_.write("completion.bash", scripts_[0]);
+    const testsupport::RunResult result =
+        run(argv,
+            {"QUIZ_SCRIPT=" + script, std::string("QUIZ_BASH_COMPLETION=") + QUIZ_BASH_COMPLETION});
+    // Bash replaces the last piece of the current word; the pieces before it stay.
+    std::string kept;
+    const std::size_t wordStart = line.rfind(' ') + 1;
+    kept = line.substr(wordStart, line.size() - wordStart - words.back().size());
+    std::vector<std::string> offers = lines(result.out);
+    for (std::string& offer : offers)
+      offer = kept + offer;
+    return offers;
+  }
+
+  std::vector<std::string> zshOffers(const std::string& line, bool autoloaded) const {
+    // In the pseudo-terminal's shell: every match that completion would offer is printed
+    // instead of shown, and the shell ends once completion has run.
+    const std::string inside = folder_.write("inside.zsh", R"(
+PROMPT='' RPROMPT=''
+[[ $QUIZ_AUTOLOAD == 1 ]] && fpath=("$QUIZ_FUNCTIONS" $fpath)
+autoload -Uz compinit
+compinit -u -D
+compadd() {
+  if ((${@[(I)-[OAD]]})); then
+    builtin compadd "$@"
+    return
+  fi
+  local -a hits
+  builtin compadd -O hits "$@"
+  local hit
+  for hit in $hits; do
+    print -r -- "QUIZ_MATCH:$IPREFIX${hit//$'\n'/\\n}"
+  done
+  builtin compadd "$@"
+}
+quiz_end() {
+  print -r -- QUIZ_END
+  exit
+}
+comppostfuncs=(quiz_end)
+bindkey '^I' complete-word
+[[ $QUIZ_AUTOLOAD == 1 ]] || source "$QUIZ_SCRIPT"
+)");
+    const std::string driver = folder_.write("drive.zsh", R"(
+zmodload zsh/zpty || exit 3
+zpty shell zsh -f -i
+zpty -w shell "source ${(q)QUIZ_INSIDE}"
+zpty -w -n shell "$1"$'\t'
+local out
+zpty -r shell out '*QUIZ_END*'
+zpty -d shell
+print -r -- "$out"
+)");
+    const std::string script = folder_.write("completion.zsh", scripts_[1]);
+    const testsupport::RunResult result =
+        run({QUIZ_TIMEOUT, "60", QUIZ_ZSH, "-f", driver, line},
+            {"QUIZ_SCRIPT=" + script, "QUIZ_INSIDE=" + inside,
+             "QUIZ_FUNCTIONS=" + (folder_.path() / "functions").string(),
+             std::string("QUIZ_AUTOLOAD=") + (autoloaded ? "1" : "0")});
+    EXPECT_NE(result.out.find("QUIZ_END"), std::string::npos) << "completion did not end";
+    std::vector<std::string> offers;
+    constexpr std::string_view kMark = "QUIZ_MATCH:";
+    for (std::string shown : lines(result.out)) {
+      std::erase(shown, '\r');
+      if (const std::size_t at = shown.find(kMark); at != std::string::npos)
+        offers.push_back(shown.substr(at + kMark.size()));
+    }
+    return offers;
+  }
+
+  std::vector<std::string> fishOffers(const std::string& line) const {
+    const std::string script = folder_.write("completion.fish", scripts_[2]);
+    const testsupport::RunResult result =
+        run({QUIZ_FISH, "--no-config", "-c", "source $QUIZ_SCRIPT; complete -C $QUIZ_LINE"},
+            {"QUIZ_SCRIPT=" + script, "QUIZ_LINE=" + line});
+    std::vector<std::string> offers;
+    for (const std::string& offer : lines(result.out))
+      offers.push_back(offer.substr(0, offer.find('\t')));  // what follows a tab describes it
+    return offers;
+  }
+
+  ScratchFolder folder_;
+  std::vector<std::string> scripts_;  // bash, zsh, fish
+};
+
+class CompletionInShell : public testing::TestWithParam<Shell> {
+ protected:
+  void SetUp() override {
+    if (const std::optional<std::string> absent = ShellDriver::absence(GetParam()))
+      GTEST_SKIP() << "cannot test the " << shellName(GetParam()) << " script: " << *absent;
+  }
+};
+
+struct OfferCase {
+  std::string line;
+  std::vector<std::string> offered;
+};
+
+const std::vector<std::string> kAllFiles = {"alpha.txt", "another.log", "beta"};
+
+// The options' names after a dash, the words of a choice and file names for a path after its
+// option, nothing after an option that takes any text, and file names for the arguments after
+// the options.
+TEST_P(CompletionInShell, OffersWhatTheScannerWouldAcceptNext) {
+  const std::vector<OfferCase> cases = {
+      {"prog -", {"-colour", "-help", "-max", "-name", "-out", "-verbose"}},
+      {"prog -c", {"-colour"}},
+      {"prog --v", {"--verbose"}},
+      {"prog -colour ", {"blue", "green", "red"}},
+      {"prog -colour g", {"green"}},
+      {"prog --colour g", {"green"}},
+      {"prog -colour=b", {"-colour=blue"}},
+      {"prog -colour=", {"-colour=blue", "-colour=green", "-colour=red"}},
+      {"prog -colour -", {}},  // the next argument is the value, whatever it looks like
+      {"prog -out ", kAllFiles},
+      {"prog -out=a", {"-out=alpha.txt", "-out=another.log"}},
+      {"prog -max ", {}},
+      {"prog -name ", {}},
+      {"prog -max 3 -c", {"-colour"}},
+      {"prog -max=3 -c", {"-colour"}},
+      {"prog -verbose ", kAllFiles},  // a boolean stands alone
+      {"prog -verbose a", {"alpha.txt", "another.log"}},
+      {"prog -undeclared -c", {"-colour"}},
+      {"prog a", {"alpha.txt", "another.log"}},
+      {"prog alpha.txt -", {}},  // options end at the first other argument
+      {"prog -- -", {}},
+      {"prog -- a", {"alpha.txt", "another.log"}},
+  };
+  ShellDriver driver(ordinaryOptions());
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
+}
+
+TEST_P(CompletionInShell, AnOptionNamedHelpReplacesTheHelpRequest) {
+  OptionSet options;
+  options.declare<StringKind>("help", "", Usage("topic"));
+  options.declare<BooleanKind>("hush", false, Usage("quiet"));
+  ShellDriver driver(options);
+  EXPECT_EQ(driver.offers(GetParam(), "prog -h"), sorted({"-help", "-hush"}));
+  EXPECT_EQ(driver.offers(GetParam(), "prog -help "), std::vector<std::string>{});
+}
+
+// Words and names that mean something to a shell are offered as they are (bash: quoted for its
+// command line), and nothing in them runs: no file named "pwned" appears.
+TEST_P(CompletionInShell, TextOfTheSetIsNeverCode) {
+  const std::vector<std::string> words = {"two words",     "it's",        "$(touch pwned)",
+                                          "`touch pwned`", "back\\slash", "semi;colon",
+                                          "star*",         "dollar$HOME"};
+  OptionSet options;
+  options.declare("w", std::string(), Usage("it's $(touch pwned) `touch pwned` \\"),
+                  WordKind(words));
+  options.declare<BooleanKind>("x$(touch pwned)'\"", false, Usage("odd name"));
+  ShellDriver driver(options);
+
+  std::vector<std::string> expected = words;
+  if (GetParam() == Shell::bash) {
+    expected = {
+        "two\\ words",  "it\\'s",  "\\$\\(touch\\ pwned\\)", "\\`touch\\ pwned\\`", "back\\\\slash",
+        "semi\\;colon", "star\\*", "dollar\\$HOME"};
+  }
+  EXPECT_EQ(driver.offers(GetParam(), "prog -w "), sorted(expected));
+  const std::string oddName =
+      GetParam() == Shell::bash ? "-x\\$\\(touch\\ pwned\\)\\'\\\"" : "-x$(touch pwned)'\"";
+  EXPECT_EQ(driver.offers(GetParam(), "prog -x"), std::vector<std::string>{oddName});
+  EXPECT_FALSE(std::filesystem::exists(driver.folder() / "work" / "pwned"));
+}
+
+// A line feed or tab in a word may not be offered exactly by every shell, but it neither breaks
+// the script nor the offers of other words.
+TEST_P(CompletionInShell, ControlCharactersInWordsLeaveTheScriptWhole) {
+  OptionSet options;
+  options.declare("w", std::string(), Usage("two\nlines"),
+                  WordKind({"new\nline", "tab\there", "plain"}));
+  ShellDriver driver(options);
+  EXPECT_EQ(driver.offers(GetParam(), "prog -w p"), std::vector<std::string>{"plain"});
+  EXPECT_EQ(driver.offers(GetParam(), "prog -"), sorted({"-help", "-w"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, CompletionInShell,
+                         testing::Values(Shell::bash, Shell::zsh, Shell::fish),
+                         [](const testing::TestParamInfo<Shell>& info) {
+                           return std::string(shellName(info.param));
+                         });
+
+// Installed as _prog in a folder of $fpath, the script is found by compinit and completes on
+// its first use.
+TEST(CompletionInZsh, AutoloadedFromFpath) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::zsh))
+    GTEST_SKIP() << "cannot test the zsh script: " << *absent;
+  ShellDriver driver(ordinaryOptions());
+  EXPECT_EQ(driver.offers(Shell::zsh, "prog -colour=g", true),
+            std::vector<std::string>{"-colour=green"});
+}
+
+TEST(CompletionScript, NamesTheShellsByTheirCommands) {
+  EXPECT_EQ(shellNamed("bash"), Shell::bash);
+  EXPECT_EQ(shellNamed("zsh"), Shell::zsh);
+  EXPECT_EQ(shellNamed("fish"), Shell::fish);
+  EXPECT_EQ(shellNamed("sh"), std::nullopt);
+  EXPECT_EQ(shellNamed("Bash"), std::nullopt);
+}
+
+// What no script can carry is refused, and nothing is written.
+TEST(CompletionScript, RefusesWhatNoScriptCanCarry) {
+  struct Refused {
+    std::string programName;
+    std::string word;
+    std::string reason;
+  };
+  const std::string plainCommand =
+      " is not a plain command word (letters, digits and \"._+-\", not beginning with \"-\")";
+  const std::vector<Refused> cases = {
+      {"", "ok", "program name \"\"" + plainCommand},
+      {"-prog", "ok", "program name \"-prog\"" + plainCommand},
+      {"my prog", "ok", "program name \"my prog\"" + plainCommand},
+      {"bin/prog", "ok", "program name \"bin/prog\"" + plainCommand},
+      {"prog'", "ok", "program name \"prog'\"" + plainCommand},
+      {"prog", std::string("a\0b", 3),
+       "word \"a\\x00b\" of option -w holds a NUL byte, which no shell can pass"},
+  };
+  for (const Refused& c : cases) {
+    OptionSet options;
+    options.declare("w", std::string(), Usage("u"), WordKind({c.word}));
+    for (const Shell shell : {Shell::bash, Shell::zsh, Shell::fish}) {
+      StringSink sink;
+      EXPECT_EQ(writeCompletion(sink, options, shell, c.programName), c.reason) << c.programName;
+      EXPECT_EQ(sink.text(), "");
+    }
+  }
+  OptionSet options;
+  StringSink sink;
+  EXPECT_EQ(writeCompletion(sink, options, Shell::bash, "g++-12.x_y"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quiz

@@ -1,0 +1,187 @@
+// The manual page: checked by mandoc's lint, and rendered by groff into the text a reader sees,
+// which is compared with the expected text, and in which every text of the program must appear
+// as it was given, whatever roff would have made of it.
+#include "quiz/man_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/options.hpp"
+#include "quiz/output.hpp"
+#include "tests/quiz/generator_fixtures.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace quiz {
+namespace {
+
+using testsupport::PathKind;
+using testsupport::ScratchFolder;
+using testsupport::WordKind;
+
+constexpr std::array<ExitStatusText, 2> kStatuses{
+    {{0, "The lines were printed."}, {2, "The command line was wrong."}}};
+
+const ManPageTexts kTexts{.programName = "prog",
+                          .section = "1",
+                          .date = "2025-01-31",
+                          .version = "2.1",
+                          .summary = "print lines in colour",
+                          .operands = "[file ...]",
+                          .description =
+                              "prog prints the lines of each file.\n"
+                              "It marks them in colour.\n"
+                              "\n"
+                              "A second paragraph.",
+                          .exitStatuses = kStatuses};
+
+OptionSet ordinaryOptions() {
+  OptionSet options;
+  options.declare("colour", std::string("red"), Usage("paint the lines"),
+                  WordKind({"red", "green"}));
+  options.declare("out", std::string(), Usage("write to this file"), PathKind{});
+  options.declare<IntegerKind>("max", 10, Usage("at most this many lines"));
+  options.declare<StringKind>("name", "anon", Usage("who is asking"));
+  options.declare<BooleanKind>("verbose", false, Usage("say more"));
+  return options;
+}
+
+std::string page(const OptionSet& options, const ManPageTexts& texts) {
+  StringSink sink;
+  writeManPage(sink, options, texts);
+  return sink.take();
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The words of a text with every run of blanks and line feeds made one space: how filled text
+// reads whatever its line breaks.
+std::string words(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string result;
+  for (std::string word; in >> word;)
+    result.append(result.empty() ? "" : " ").append(word);
+  return result;
+}
+
+class ManPageTools : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::toolFound(QUIZ_MANDOC))
+      GTEST_SKIP() << "cannot check the manual page: mandoc is not installed";
+    if (!testsupport::toolFound(QUIZ_GROFF))
+      GTEST_SKIP() << "cannot render the manual page: groff is not installed";
+  }
+
+  testsupport::RunResult run(std::vector<std::string> argv, const std::string& text) {
+    argv.push_back(folder_.write("page.1", text));
+    testsupport::RunOptions options;
+    options.environment = {"LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+    return testsupport::runProgram(argv[0], argv, options);
+  }
+
+  // What mandoc finds wrong with the page, at the level of warnings and above: nothing.
+  void expectLintClean(const std::string& text) {
+    const testsupport::RunResult lint = run({QUIZ_MANDOC, "-Tlint", "-W", "warning"}, text);
+    EXPECT_EQ(lint.exitStatus, 0);
+    EXPECT_EQ(lint.out + lint.err, "") << text;
+  }
+
+  // The page as a reader sees it, without bold or underlining: at 80 columns, or so wide that
+  // no line is broken, and so no word hyphenated.
+  std::string rendered(const std::string& text, bool wide = false) {
+    const testsupport::RunResult groff =
+        run({QUIZ_GROFF, "-man", "-Tutf8", wide ? "-rLL=2000n" : "-rLL=80n", "-P-cbou"}, text);
+    EXPECT_EQ(groff.exitStatus, 0);
+    EXPECT_EQ(groff.err, "");
+    return groff.out;
+  }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(ManPageTools, OrdinaryPageIsCleanAndReadsAsExpected) {
+  const std::string text = page(ordinaryOptions(), kTexts);
+  expectLintClean(text);
+  EXPECT_EQ(rendered(text), readFile(QUIZ_EXPECTED_DIR "/man_page.ordinary.txt"));
+}
+
+// Lines that roff would take as requests, escapes, quotes, typographic characters, text beyond
+// ASCII and bytes that are not text: each program text is printed as given, the bytes that are
+// not text as the replacement character, and nothing else is added or lost.
+TEST_F(ManPageTools, EveryTextIsPrintedAsGiven) {
+  const std::string hostile =
+      ".TH injected\n'br quoted \\fBnot bold\\fR back\\slash a-b \"q\" `^~' caf\xc3\xa9";
+  const std::string shownHostile =
+      ".TH injected 'br quoted \\fBnot bold\\fR back\\slash a-b \"q\" `^~' caf\xc3\xa9";
+  OptionSet options;
+  options.declare("w", std::string("x"), Usage(hostile), WordKind({"x", "a-b'c"}));
+  options.declare<StringKind>("dot.name", ".\\\"", Usage(".start"));
+  const std::string description = hostile + "\n\nbad byte \xff control \x01 tab\tend";
+  const ManPageTexts texts{.programName = "prog",
+                           .date = "2025-01-31",
+                           .version = "1 \"beta\"",
+                           .summary = hostile,
+                           .operands = hostile,
+                           .description = description,
+                           .exitStatuses = {}};
+  const std::string text = page(options, texts);
+  expectLintClean(text);
+  const std::string shown = words(rendered(text, true));
+  for (const std::string& expected : std::vector<std::string>{
+           "prog - " + shownHostile, "prog [option ...] " + shownHostile,
+           "DESCRIPTION " + shownHostile + " bad byte \xef\xbf\xbd control \xef\xbf\xbd tab end",
+           "-w word " + shownHostile + " One of: x, a-b'c. Default: x.",
+           "-dot.name string .start Default: \".\\\\\\\"\".", "prog 1 \"beta\" 2025-01-31"}) {
+    EXPECT_NE(shown.find(words(expected)), std::string::npos) << expected << "\nin:\n" << shown;
+  }
+}
+
+TEST_F(ManPageTools, HelpIsListedUnderTheNamesTheProgramLeftFree) {
+  struct HelpCase {
+    std::vector<std::string_view> declared;
+    std::string_view listed;  // the help entry's first line, or empty for none
+  };
+  const std::vector<HelpCase> cases = {
+      {{}, "-h, -help"}, {{"h"}, "-help"}, {{"help"}, "-h"}, {{"h", "help"}, ""}};
+  for (const HelpCase& c : cases) {
+    OptionSet options;
+    for (const std::string_view name : c.declared)
+      options.declare<BooleanKind>(name, false, Usage("an option of its own"));
+    const std::string shown = rendered(page(options, kTexts), true);
+    const std::string entry = words(std::string(c.listed) +
+                                    " Write the usage listing to standard error and exit with "
+                                    "status 0.");
+    EXPECT_EQ(words(shown).find(entry) != std::string::npos, !c.listed.empty()) << c.listed;
+  }
+}
+
+// The page is written even without the tools; its sections are where man expects them.
+TEST(ManPage, HasTheSectionsInOrder) {
+  const std::string text = page(ordinaryOptions(), kTexts);
+  std::size_t at = 0;
+  for (const std::string_view line :
+       {".TH \"PROG\" \"1\" \"2025-01-31\" \"prog 2.1\"\n", ".SH NAME\nprog \\- print",
+        ".SH SYNOPSIS\n", ".SH DESCRIPTION\n", ".SH OPTIONS\n", ".SH EXIT STATUS\n"}) {
+    const std::size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\nafter " << at << " in\n" << text;
+    at = found + line.size();
+  }
+  // Without texts for them, the description and exit status are left out.
+  const std::string bare = page(OptionSet(), {.programName = "p"});
+  EXPECT_EQ(bare.find(".SH DESCRIPTION"), std::string::npos);
+  EXPECT_EQ(bare.find(".SH EXIT STATUS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quiz
