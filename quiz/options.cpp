@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "quiz/quote.hpp"
+#include "quiz/settings_state.hpp"
 
 namespace quiz {
 namespace {
@@ -75,10 +76,7 @@ std::string describe(std::string_view name, NameProblem problem) {
 // option that could never be matched, or that silently replaces another, is a fault of the
 // program that no user input can mend, so it is not left for a scan to stumble on.
 [[noreturn]] void refuseDeclaration(std::string_view name, NameProblem problem) {
-  std::string line = "quiz options: ";
-  line.append(describe(name, problem)).append("\n");
-  writeAll(STDERR_FILENO, line);
-  std::abort();
+  detail::refuseAsProgramFault(describe(name, problem));
 }
 
 // 64-bit FNV-1a: short, and spreads names that differ only in their last bytes.
@@ -107,6 +105,13 @@ OptionText splitAtEquals(std::string_view text) {
 
 }  // namespace
 
+void detail::refuseAsProgramFault(std::string_view message) {
+  std::string line = "quiz options: ";
+  line.append(message).append("\n");
+  writeAll(STDERR_FILENO, line);
+  std::abort();
+}
+
 ArgList argumentsAfterProgramName(int argc, const char* const* argv) {
   if (argc < 1 || argv == nullptr)
     return {};
@@ -119,7 +124,8 @@ OptionSet::OptionSet(OptionSet&& other) noexcept
       count_(std::exchange(other.count_, 0)),
       first_(std::exchange(other.first_, nullptr)),
       last_(std::exchange(other.last_, nullptr)),
-      tail_(std::exchange(other.tail_, {})) {}
+      tail_(std::exchange(other.tail_, {})),
+      settings_(std::exchange(other.settings_, nullptr)) {}
 
 OptionSet& OptionSet::operator=(OptionSet&& other) noexcept {
   if (this != &other) {
@@ -130,6 +136,7 @@ OptionSet& OptionSet::operator=(OptionSet&& other) noexcept {
     first_ = std::exchange(other.first_, nullptr);
     last_ = std::exchange(other.last_, nullptr);
     tail_ = std::exchange(other.tail_, {});
+    settings_ = std::exchange(other.settings_, nullptr);
   }
   return *this;
 }
@@ -139,9 +146,17 @@ OptionSet::~OptionSet() {
 }
 
 // The arena frees memory but destroys nothing: an option may own memory of its own, such as a
-// long string value's.
+// long string value's, and so do the settings.
 void OptionSet::destroyOptions() noexcept {
-  for (Option* option = first_; option != nullptr;) {
+  destroyChain(first_);
+  if (settings_ != nullptr) {
+    destroyChain(settings_->firstPositional);
+    settings_->~SettingsState();
+  }
+}
+
+void OptionSet::destroyChain(Option* first) noexcept {
+  for (Option* option = first; option != nullptr;) {
     Option* next = option->next;
     option->~Option();
     option = next;
@@ -161,7 +176,8 @@ std::uint64_t OptionSet::refuseUnlessDeclarable(std::string_view name) const {
   if (const NameProblem problem = spellingProblem(name); problem != NameProblem::none)
     refuseDeclaration(name, problem);
   const std::uint64_t hash = hashName(name);
-  if (find(name, hash) != nullptr)
+  if (findDeclared(name, hash) != nullptr ||
+      (settings_ != nullptr && findAlias(name, hash) != nullptr))
     refuseDeclaration(name, NameProblem::declaredTwice);
   return hash;
 }
@@ -211,10 +227,16 @@ void OptionSet::enter(Option* option, std::uint64_t nameHash) noexcept {
 }
 
 const OptionSet::Option* OptionSet::find(std::string_view name) const {
-  return find(name, hashName(name));
+  const std::uint64_t hash = hashName(name);
+  const Option* option = findDeclared(name, hash);
+  return option != nullptr ? option : findAlias(name, hash);
 }
 
-const OptionSet::Option* OptionSet::find(std::string_view name, std::uint64_t hash) const {
+OptionSet::Option* OptionSet::findDeclared(std::string_view name) {
+  return const_cast<Option*>(findDeclared(name, hashName(name)));
+}
+
+const OptionSet::Option* OptionSet::findDeclared(std::string_view name, std::uint64_t hash) const {
   if (slots_.empty())
     return nullptr;
   for (std::size_t at = hash & (slots_.size() - 1); slots_[at] != nullptr;
@@ -222,6 +244,22 @@ const OptionSet::Option* OptionSet::find(std::string_view name, std::uint64_t ha
     const Option& option = *slots_[at];
     if (option.nameHash == hash && option.texts.name == name)
       return &option;
+  }
+  return nullptr;
+}
+
+// Aliases are few, and looked for only when no declared name matches: the scan's usual path
+// stays as it is without them.
+OptionSet::Option* OptionSet::findAlias(std::string_view name) {
+  return const_cast<Option*>(std::as_const(*this).findAlias(name, hashName(name)));
+}
+
+const OptionSet::Option* OptionSet::findAlias(std::string_view name, std::uint64_t hash) const {
+  if (settings_ == nullptr)
+    return nullptr;
+  for (const SettingsState::Alias& alias : settings_->aliases) {
+    if (alias.hash == hash && alias.name == name)
+      return alias.option;
   }
   return nullptr;
 }
@@ -250,13 +288,27 @@ std::optional<ScanOutcome> OptionSet::assignOrRefuse(Option& option, std::string
   return badValue(option.traits->badValueMessage, text, option.texts.name, failure);
 }
 
+bool OptionSet::collected(const char* positional) {
+  if (settings_ == nullptr || !settings_->settings.optionsAmongPositionals)
+    return false;
+  settings_->collect(*settings_, positional);
+  return true;
+}
+
 ScanOutcome OptionSet::scan(ArgList args) {
   tail_ = {};
+  if (settings_ != nullptr)
+    settings_->collected.clear();
   std::size_t next = 0;  // the scan list is args[next..]; consuming one is a step of `next`
   while (next < args.size()) {
     const std::string_view arg = args[next];
-    if (arg.size() < 2 || arg[0] != '-')
-      break;
+    if (arg.size() < 2 || arg[0] != '-') {
+      // A positional argument ends the options, unless the settings collect it and go on.
+      if (!collected(args[next]))
+        break;
+      ++next;
+      continue;
+    }
     if (arg == "--") {
       ++next;
       break;
@@ -267,7 +319,9 @@ ScanOutcome OptionSet::scan(ArgList args) {
     ++next;
 
     const OptionText given = splitAtEquals(text);
-    Option* option = find(given.name);
+    Option* option = findDeclared(given.name);
+    if (option == nullptr)
+      option = findAlias(given.name);
     if (option == nullptr) {
       if (given.name == "help" || given.name == "h")
         return {ScanOutcome::Kind::helpRequested, {}};
@@ -282,12 +336,14 @@ ScanOutcome OptionSet::scan(ArgList args) {
     } else if (next < args.size()) {
       value = args[next++];
     } else {
-      return errorOutcome("flag needs an argument: -" + std::string(given.name));
+      return errorOutcome("flag needs an argument: -" + std::string(option->texts.name));
     }
     if (std::optional<ScanOutcome> refused = assignOrRefuse(*option, value))
       return *std::move(refused);
   }
   tail_ = args.subspan(next);
+  if (settings_ != nullptr)
+    return settings_->finishScan(*this, tail_);
   return {};
 }
 
@@ -317,16 +373,27 @@ std::optional<OptionInfo> OptionSet::lookup(std::string_view name) const {
   return info(*option);
 }
 
-OptionInfo OptionSet::info(const Option& option) {
-  return {.name = option.texts.name,
-          .kind = option.kindWord,
-          .usage = option.texts.usage,
-          .defaultText = option.texts.defaultText,
-          .value = option.valueText(),
-          .wasSet = option.wasSet,
-          .takesValue = !option.traits->valueWhenAlone.has_value(),
-          .valueIsPath = option.traits->valueIsPath,
-          .words = option.words()};
+OptionInfo OptionSet::info(const Option& option) const {
+  OptionInfo info;
+  info.name = option.texts.name;
+  info.kind = option.kindWord;
+  info.usage = option.texts.usage;
+  info.defaultText = option.texts.defaultText;
+  info.value = option.valueText();
+  info.wasSet = option.wasSet;
+  info.takesValue = !option.traits->valueWhenAlone.has_value();
+  info.valueIsPath = option.traits->valueIsPath;
+  info.words = option.words();
+  if (const OptionExtras* extras = option.extras) {
+    for (const SettingsState::Alias& alias : settings_->aliases) {
+      if (alias.option == &option)
+        info.aliases.push_back(alias.name);
+    }
+    info.placeholder = extras->placeholder;
+    info.group = extras->group;
+    info.required = extras->required;
+  }
+  return info;
 }
 
 namespace {
@@ -348,19 +415,25 @@ std::string usageEntry(std::string_view name, std::string_view kindWord, bool st
 }  // namespace
 
 void OptionSet::writeUsage(TextSink& sink, std::string_view programName) const {
+  if (settings_ != nullptr) {
+    settings_->writeListing(*this, sink, programName);
+    return;
+  }
   std::string header = "Usage of ";
   header.append(programName).append(":\n");
   sink.write(header);
   for (const Option* option : inNameOrder()) {
-    std::optional<std::string> shownDefault;
-    if (!option->defaultIsZero) {
-      shownDefault = option->traits->quotesDefault ? quote(option->texts.defaultText)
-                                                   : std::string(option->texts.defaultText);
-    }
     sink.write(usageEntry(option->texts.name, option->kindWord,
                           option->traits->valueWhenAlone.has_value(), option->texts.usage,
-                          std::move(shownDefault)));
+                          shownDefault(*option)));
   }
+}
+
+std::optional<std::string> OptionSet::shownDefault(const Option& option) {
+  if (option.defaultIsZero)
+    return std::nullopt;
+  return option.traits->quotesDefault ? quote(option.texts.defaultText)
+                                      : std::string(option.texts.defaultText);
 }
 
 OptionSet& commandLine() {
@@ -373,22 +446,35 @@ OptionSet& commandLine() {
   return options;
 }
 
+const Settings& OptionSet::settings() const {
+  static constexpr Settings kNone;
+  return settings_ != nullptr ? settings_->settings : kNone;
+}
+
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
-                   std::string_view programName, TextSink& errors) {
+                   std::string_view programName, TextSink& errors, TextSink& help) {
   constexpr int kHelpStatus = 0;
   constexpr int kErrorStatus = 2;
   switch (outcome.kind) {
     case ScanOutcome::Kind::completed:
       return 0;
     case ScanOutcome::Kind::helpRequested:
-      options.writeUsage(errors, programName);
+      options.writeUsage(help, programName);
       return kHelpStatus;
     case ScanOutcome::Kind::error:
       errors.write(outcome.message + '\n');
-      options.writeUsage(errors, programName);
+      if (options.settings_ != nullptr)
+        options.settings_->writeAfterError(options, errors, programName);
+      else
+        options.writeUsage(errors, programName);
       return kErrorStatus;
   }
   return kErrorStatus;
+}
+
+int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
+                   std::string_view programName, TextSink& errors) {
+  return reportScanStop(outcome, options, programName, errors, errors);
 }
 
 }  // namespace quiz
