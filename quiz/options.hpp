@@ -95,8 +95,8 @@ struct Settings {
 
   // The listing: a paragraph under the usage line, and what follows the program name on it
   // ("[options] PATTERN [FILE...]", which makes the line "Usage: qgrep [options] ...").
-  std::string_view description;
-  std::string_view synopsis;
+  std::string_view description = {};
+  std::string_view synopsis = {};
   ListingOrder order = ListingOrder::byName;
   Wrap wrap = Wrap::none;
   std::size_t width = 80;  // for Wrap::atWidth
