@@ -5,6 +5,11 @@
 // request or an error are compared with a model of the command-line rules kept separate from the
 // scanner. Then the last argument, read as "name=text", is set by name, and the outcome and the
 // values are compared with the model again.
+//
+// A program name whose first byte is below 0x20 chooses settings by its bits (Mode): options
+// among positionals, aliases, declared positionals with or without a variadic one, and required
+// options. Any other name scans with none, as the program does.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -59,9 +64,66 @@ struct LevelKind : quiz::KindDefaults {
   bool isZero(int value) const { return value == 0; }
 };
 
-// quiz's four options and the program-defined one.
+// The settings an input asks for, one bit each.
+struct Mode {
+  bool among = false;        // options among positionals
+  bool aliases = false;      // -w, -n and -h name -word, -numb and -fork
+  bool positionals = false;  // FIRST (a string, required) and N (an integer, optional)
+  bool required = false;     // -numb and -svar must be given
+  bool variadic = false;     // with positionals: L..., levels (optional)
+
+  bool any() const { return among || aliases || positionals || required; }
+};
+
+Mode modeOf(std::string_view programName) {
+  Mode mode;
+  if (programName.empty() || static_cast<unsigned char>(programName[0]) >= 0x20)
+    return mode;
+  const unsigned bits = static_cast<unsigned char>(programName[0]);
+  mode.among = (bits & 1U) != 0;
+  mode.aliases = (bits & 2U) != 0;
+  mode.positionals = (bits & 4U) != 0;
+  mode.required = (bits & 8U) != 0;
+  mode.variadic = mode.positionals && (bits & 16U) != 0;
+  return mode;
+}
+
+// quiz's four options and the program-defined one; in a mode with settings, a set made with them.
 struct FuzzTable : testsupport::QuizTable {
   int* level = options.declare<LevelKind>("level", 2, quiz::Usage("how hard"));
+  std::string* first = nullptr;
+  std::int64_t* n = nullptr;
+  std::vector<int>* levels = nullptr;
+
+  explicit FuzzTable(const Mode& mode) {
+    if (!mode.any())
+      return;
+    // Settings are given at construction: the declarations are made again in a set with them.
+    options = quiz::OptionSet(quiz::Settings{.optionsAmongPositionals = mode.among});
+    word = options.declare<quiz::StringKind>("word", "foo", quiz::Usage("a string"));
+    numb = options.declare<quiz::IntegerKind>("numb", 42, quiz::Usage("an int"));
+    fork = options.declare<quiz::BooleanKind>("fork", false, quiz::Usage("a bool"));
+    options.bind<quiz::StringKind>(svar, "svar", "bar", quiz::Usage("a string var"));
+    level = options.declare<LevelKind>("level", 2, quiz::Usage("how hard"));
+    if (mode.aliases) {
+      options.addAlias("word", "w");
+      options.addAlias("numb", "n");
+      options.addAlias("fork", "h");
+    }
+    if (mode.required) {
+      options.require("svar");
+      options.require("numb");
+    }
+    if (mode.positionals) {
+      first = options.declarePositional<quiz::StringKind>("FIRST", "", quiz::Usage("first"),
+                                                          quiz::Presence::required);
+      n = options.declarePositional<quiz::IntegerKind>("N", 5, quiz::Usage("n"),
+                                                       quiz::Presence::optional);
+    }
+    if (mode.variadic)
+      levels =
+          options.declareVariadic<LevelKind>("L", quiz::Usage("levels"), quiz::Presence::optional);
+  }
 };
 
 struct Values {
@@ -71,22 +133,36 @@ struct Values {
   std::string svar = "bar";
   int level = 2;
   std::set<std::string> set;  // the names of the options given a value
+  std::string first;          // the declared positionals, in a mode with them
+  std::int64_t n = 5;
+  std::vector<int> levels;
 
   bool operator==(const Values&) const = default;
 };
 
 constexpr std::string_view kNames[] = {"fork", "level", "numb", "svar", "word"};
 
-// What scanning should give: the outcome, the values afterwards, where the tail starts (an
-// index into the scanned arguments) and, for a help request or an error, which argument the
-// scan stopped at.
+// What scanning should give: the outcome, the values afterwards, where the options ended (an
+// index into the scanned arguments), the tail and, for a help request or an error, which
+// argument the scan stopped at.
 struct Expectation {
   ScanOutcome::Kind kind = ScanOutcome::Kind::completed;
   std::string message;
   Values values;
   std::size_t tailStart = 0;
+  std::vector<std::string> tail;
   std::size_t stoppedAt = 0;
 };
+
+std::optional<int> levelOf(std::string_view text) {
+  if (text == "low")
+    return 1;
+  if (text == "high")
+    return 9;
+  if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
+    return text[0] - '0';
+  return std::nullopt;
+}
 
 std::optional<bool> truthOf(std::string_view value) {
   for (std::string_view yes : {"1", "t", "T", "TRUE", "true", "True"}) {
@@ -122,15 +198,10 @@ std::optional<std::string> assign(Values& values, const std::string& name,
       return refused(quiz::reasonText(*number.failure));
     values.numb = number.value;
   } else if (name == "level") {
-    if (text == "low") {
-      values.level = 1;
-    } else if (text == "high") {
-      values.level = 9;
-    } else if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
-      values.level = text[0] - '0';
-    } else {
+    const std::optional<int> level = levelOf(text);
+    if (!level)
       return refused("not a level");
-    }
+    values.level = *level;
   } else {
     return "flag provided but not defined: -" + name;
   }
@@ -138,18 +209,60 @@ std::optional<std::string> assign(Values& values, const std::string& name,
   return std::nullopt;
 }
 
-// set(name, text): as assign, but a name that no option can have is refused as such.
-std::optional<std::string> setByName(Values& values, const std::string& name,
-                                     const std::string& text) {
-  if (name.empty() || name[0] == '-' ||
-      name.find_first_of(std::string_view("=\0", 2)) != std::string::npos)
-    return "bad flag name: " + quiz::quote(name);
-  return assign(values, name, text);
+// The name an option is declared with, for a name given on the command line.
+std::string declaredName(const std::string& given, const Mode& mode) {
+  if (mode.aliases) {
+    if (given == "w")
+      return "word";
+    if (given == "n")
+      return "numb";
+    if (given == "h")
+      return "fork";
+  }
+  return given;
+}
+
+// What the declared positionals make of the positional arguments, and the required options:
+// an error message, or nothing.
+std::optional<std::string> finish(Expectation& e, const std::vector<std::string>& positionals,
+                                  const Mode& mode) {
+  e.tail = positionals;
+  if (mode.positionals) {
+    e.tail.clear();
+    if (positionals.empty())
+      return "missing argument: FIRST";
+    e.values.first = positionals[0];
+    if (positionals.size() > 1) {
+      const quiz::Converted<std::int64_t> number = quiz::parseInteger(positionals[1]);
+      if (!number.ok()) {
+        return "invalid value " + quiz::quote(positionals[1]) +
+               " for argument N: " + std::string(quiz::reasonText(*number.failure));
+      }
+      e.values.n = number.value;
+    }
+    for (std::size_t i = 2; i < positionals.size(); ++i) {
+      if (!mode.variadic)
+        return "unexpected argument " + quiz::quote(positionals[i]);
+      const std::optional<int> level = levelOf(positionals[i]);
+      if (!level)
+        return "invalid value " + quiz::quote(positionals[i]) + " for argument L: not a level";
+      e.values.levels.push_back(*level);
+      e.tail.push_back(positionals[i]);
+    }
+  }
+  if (mode.required) {
+    for (const std::string name : {"numb", "svar"}) {
+      if (!e.values.set.contains(name))
+        return "flag required but not given: -" + name;
+    }
+  }
+  return std::nullopt;
 }
 
 // The command-line rules, step by step as a user would read them.
-Expectation model(const std::vector<std::string>& args) {
+Expectation model(const std::vector<std::string>& args, const Mode& mode) {
   Expectation e;
+  std::vector<std::string> positionals;
   const auto stop = [&e](ScanOutcome::Kind kind, std::size_t at, std::string message) {
     e.kind = kind;
     e.stoppedAt = at;
@@ -159,8 +272,13 @@ Expectation model(const std::vector<std::string>& args) {
   std::size_t i = 0;
   while (i < args.size()) {
     const std::string& s = args[i];
-    if (s.size() < 2 || s.front() != '-')
-      break;
+    if (s.size() < 2 || s.front() != '-') {
+      if (!mode.among)
+        break;
+      positionals.push_back(s);
+      ++i;
+      continue;
+    }
     if (s == "--") {
       ++i;
       break;
@@ -172,7 +290,8 @@ Expectation model(const std::vector<std::string>& args) {
     const std::size_t at = i++;
 
     const std::size_t equals = text.find('=', 1);
-    const std::string name(text.substr(0, equals));
+    const std::string given(text.substr(0, equals));
+    const std::string name = declaredName(given, mode);
     std::optional<std::string> value;
     if (equals != std::string_view::npos)
       value.emplace(text.substr(equals + 1));
@@ -189,12 +308,17 @@ Expectation model(const std::vector<std::string>& args) {
     } else if (name == "help" || name == "h") {
       return stop(ScanOutcome::Kind::helpRequested, at, "");
     } else {
-      return stop(ScanOutcome::Kind::error, at, "flag provided but not defined: -" + name);
+      return stop(ScanOutcome::Kind::error, at, "flag provided but not defined: -" + given);
     }
     if (std::optional<std::string> message = assign(e.values, name, *value))
       return stop(ScanOutcome::Kind::error, at, std::move(*message));
   }
   e.tailStart = i;
+  positionals.insert(positionals.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  if (std::optional<std::string> message = finish(e, positionals, mode)) {
+    e.kind = ScanOutcome::Kind::error;
+    e.message = std::move(*message);
+  }
   return e;
 }
 
@@ -250,6 +374,33 @@ void checkOutcomeShape(const ScanOutcome& outcome, quiz::ArgList scanned, quiz::
   }
 }
 
+// With settings, the listing follows the message line: its usage line, and one entry per option
+// with its aliases.
+void checkSettingsListing(const testsupport::CapturingSink& errors,
+                          const std::vector<std::string>& shown, const Mode& mode,
+                          std::string_view programName) {
+  if (errors.pieces.empty()) {
+    FUZZ_CHECK(shown.empty());
+    return;
+  }
+  const std::size_t header = shown.size();
+  FUZZ_CHECK(errors.pieces.size() > header);
+  FUZZ_CHECK(std::equal(shown.begin(), shown.end(), errors.pieces.begin()));
+  std::string usageLine = mode.positionals
+                              ? "Usage: " + std::string(programName) + " [options] FIRST [N]" +
+                                    (mode.variadic ? " [L...]\n" : "\n")
+                              : "Usage of " + std::string(programName) + ":\n";
+  FUZZ_CHECK(errors.pieces[header] == usageLine);
+  // The entries, after the message and the usage line, which may hold any text.
+  std::string entries;
+  for (std::size_t i = header + 1; i < errors.pieces.size(); ++i)
+    entries += errors.pieces[i];
+  FUZZ_CHECK(entries.find(mode.aliases ? "  -w, -word string\n" : "  -word string\n") !=
+             std::string::npos);
+  FUZZ_CHECK(entries.find(mode.aliases ? "  -h, -fork\n" : "  -fork\n") != std::string::npos);
+  FUZZ_CHECK((entries.find("(required)") != std::string::npos) == mode.required);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -258,7 +409,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string>& args = argv.strings();
   const std::string_view programName = argv.argc() > 0 ? argv.argv()[0] : "";
 
-  FuzzTable table;
+  const Mode mode = modeOf(programName);
+  FuzzTable table(mode);
   quiz::OptionSet& options = table.options;
 
   const quiz::ArgList scanned = quiz::argumentsAfterProgramName(argv.argc(), argv.argv());
@@ -266,52 +418,72 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ScanOutcome outcome = options.scan(scanned);
 
   const Expectation expected =
-      model(args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()));
+      model(args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()), mode);
   // The kinds agree first: the shape checks find the stopping argument where the model stopped.
   FUZZ_CHECK(outcome.kind == expected.kind);
-  checkOutcomeShape(outcome, scanned, options.tail(), expected);
+  if (!mode.any())
+    checkOutcomeShape(outcome, scanned, options.tail(), expected);
   FUZZ_CHECK(outcome.message == expected.message);
   // Values set before a stop keep what they were given, so they match the model on every path.
   const auto current = [&] {
-    Values values{*table.word, *table.numb, *table.fork, table.svar, *table.level, {}};
+    Values values{*table.word, *table.numb, *table.fork, table.svar, *table.level, {}, "", 5, {}};
     for (std::string_view name : kNames) {
       if (options.wasSet(name))
         values.set.emplace(name);
     }
+    if (mode.positionals) {
+      values.first = *table.first;
+      values.n = *table.n;
+    }
+    if (mode.variadic)
+      values.levels = *table.levels;
     return values;
   };
   FUZZ_CHECK(current() == expected.values);
-  if (outcome.completed())
-    FUZZ_CHECK(options.tail().size() == scanned.size() - expected.tailStart);
+  if (outcome.completed()) {
+    FUZZ_CHECK(std::vector<std::string>(options.tail().begin(), options.tail().end()) ==
+               expected.tail);
+    if (!mode.any())
+      FUZZ_CHECK(options.tail().size() == scanned.size() - expected.tailStart);
+  }
 
   testsupport::CapturingSink errors;
   const int status = quiz::reportScanStop(outcome, options, programName, errors);
   std::vector<std::string> shown;
   if (outcome.kind == ScanOutcome::Kind::error)
     shown.push_back(expected.message + "\n");
-  if (!outcome.completed()) {
+  if (mode.any()) {
+    checkSettingsListing(errors, shown, mode, programName);
+  } else if (!outcome.completed()) {
     std::vector<std::string> listing = testsupport::quizUsagePieces(programName);
     // The program-defined option comes second in byte order, after the header and -fork.
     listing.insert(listing.begin() + 2, "  -level level\n    \thow hard (default 2)\n");
     shown.insert(shown.end(), listing.begin(), listing.end());
   }
-  FUZZ_CHECK(errors.pieces == shown);
+  if (!mode.any())
+    FUZZ_CHECK(errors.pieces == shown);
   FUZZ_CHECK(status == (outcome.kind == ScanOutcome::Kind::error ? 2 : 0));
 
   // Setting by name goes through the same conversions and messages as scanning.
   if (!args.empty()) {
     const std::string_view last = args.back();
     const std::size_t equals = last.find('=');
-    const std::string name(last.substr(0, equals));
+    const std::string given(last.substr(0, equals));
+    const std::string name = declaredName(given, mode);
     const std::string text(equals == std::string_view::npos ? "" : last.substr(equals + 1));
     Values values = expected.values;
-    const std::optional<std::string> message = setByName(values, name, text);
-    const ScanOutcome set = options.set(name, text);
+    // A name no option can have is refused as such; the others are set or not defined.
+    const bool unspellable = given.empty() || given.starts_with('-');
+    const std::optional<std::string> message =
+        unspellable ? "bad flag name: " + quiz::quote(given) : assign(values, name, text);
+    const ScanOutcome set = options.set(given, text);
     FUZZ_CHECK(set.kind == (message ? ScanOutcome::Kind::error : ScanOutcome::Kind::completed));
     FUZZ_CHECK(set.message == message.value_or(""));
     FUZZ_CHECK(current() == values);
-    if (const std::optional<quiz::OptionInfo> info = options.lookup(name))
+    if (const std::optional<quiz::OptionInfo> info = options.lookup(given)) {
+      FUZZ_CHECK(info->name == name);
       FUZZ_CHECK(info->wasSet == values.set.contains(name));
+    }
   }
   return 0;
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include <unistd.h>
 
 #include "quiz/quote.hpp"
+#include "quiz/settings_state.hpp"
 
 namespace quiz {
 namespace {
@@ -75,10 +77,7 @@ std::string describe(std::string_view name, NameProblem problem) {
 // option that could never be matched, or that silently replaces another, is a fault of the
 // program that no user input can mend, so it is not left for a scan to stumble on.
 [[noreturn]] void refuseDeclaration(std::string_view name, NameProblem problem) {
-  std::string line = "quiz options: ";
-  line.append(describe(name, problem)).append("\n");
-  writeAll(STDERR_FILENO, line);
-  std::abort();
+  detail::refuseAsProgramFault(describe(name, problem));
 }
 
 // 64-bit FNV-1a: short, and spreads names that differ only in their last bytes.
@@ -107,6 +106,13 @@ OptionText splitAtEquals(std::string_view text) {
 
 }  // namespace
 
+void detail::refuseAsProgramFault(std::string_view message) {
+  std::string line = "quiz options: ";
+  line.append(message).append("\n");
+  writeAll(STDERR_FILENO, line);
+  std::abort();
+}
+
 ArgList argumentsAfterProgramName(int argc, const char* const* argv) {
   if (argc < 1 || argv == nullptr)
     return {};
@@ -119,7 +125,8 @@ OptionSet::OptionSet(OptionSet&& other) noexcept
       count_(std::exchange(other.count_, 0)),
       first_(std::exchange(other.first_, nullptr)),
       last_(std::exchange(other.last_, nullptr)),
-      tail_(std::exchange(other.tail_, {})) {}
+      tail_(std::exchange(other.tail_, {})),
+      settings_(std::exchange(other.settings_, nullptr)) {}
 
 OptionSet& OptionSet::operator=(OptionSet&& other) noexcept {
   if (this != &other) {
@@ -130,6 +137,7 @@ OptionSet& OptionSet::operator=(OptionSet&& other) noexcept {
     first_ = std::exchange(other.first_, nullptr);
     last_ = std::exchange(other.last_, nullptr);
     tail_ = std::exchange(other.tail_, {});
+    settings_ = std::exchange(other.settings_, nullptr);
   }
   return *this;
 }
@@ -139,9 +147,17 @@ OptionSet::~OptionSet() {
 }
 
 // The arena frees memory but destroys nothing: an option may own memory of its own, such as a
-// long string value's.
+// long string value's, and so do the settings.
 void OptionSet::destroyOptions() noexcept {
-  for (Option* option = first_; option != nullptr;) {
+  destroyChain(first_);
+  if (settings_ != nullptr) {
+    destroyChain(settings_->firstPositional);
+    settings_->~SettingsState();
+  }
+}
+
+void OptionSet::destroyChain(Option* first) noexcept {
+  for (Option* option = first; option != nullptr;) {
     Option* next = option->next;
     option->~Option();
     option = next;
@@ -163,28 +179,29 @@ OptionSet::FreeSlot OptionSet::freeSlotFor(std::string_view name) {
   makeRoomForOneMore();
   const std::uint64_t hash = hashName(name);
   const std::size_t index = slotOf(name, hash);
-  if (slots_[index] != nullptr)
+  if (slots_[index].option != nullptr)
     refuseDeclaration(name, NameProblem::declaredTwice);
   return {hash, index};
 }
 
-// The table doubles before it is more than half full, so that a probe ends soon at an empty
+// The table doubles before it is more than half full, so that a probe ends soon at a free
 // slot; the old table is left to the arena.
 void OptionSet::makeRoomForOneMore() {
   constexpr std::size_t kFirstSize = 8;
   if (2 * (count_ + 1) <= slots_.size())
     return;
   const std::size_t size = slots_.empty() ? kFirstSize : 2 * slots_.size();
-  auto* memory = static_cast<Option**>(arena_.allocate(size * sizeof(Option*), alignof(Option*)));
-  const std::span<Option*> grown(memory, size);
-  std::fill(grown.begin(), grown.end(), nullptr);
-  for (Option* option : slots_) {
-    if (option == nullptr)
+  auto* memory =
+      static_cast<NameSlot*>(arena_.allocate(size * sizeof(NameSlot), alignof(NameSlot)));
+  const std::span<NameSlot> grown(memory, size);
+  std::uninitialized_fill(grown.begin(), grown.end(), NameSlot{});
+  for (const NameSlot& slot : slots_) {
+    if (slot.option == nullptr)
       continue;
-    std::size_t at = option->nameHash & (size - 1);
-    while (grown[at] != nullptr)
+    std::size_t at = slot.hash & (size - 1);
+    while (grown[at].option != nullptr)
       at = (at + 1) & (size - 1);
-    grown[at] = option;
+    grown[at] = slot;
   }
   slots_ = grown;
 }
@@ -202,28 +219,28 @@ void* OptionSet::placeRecord(OptionTexts& texts, std::size_t size, std::size_t a
 }
 
 void OptionSet::enter(Option* option, FreeSlot slot) noexcept {
-  option->nameHash = slot.nameHash;
-  slots_[slot.index] = option;
-  ++count_;
+  enterName(slot, option->texts.name, option);
   (last_ != nullptr ? last_->next : first_) = option;
   last_ = option;
+}
+
+void OptionSet::enterName(FreeSlot slot, std::string_view name, Option* option) noexcept {
+  slots_[slot.index] = {slot.nameHash, name, option};
+  ++count_;
 }
 
 std::size_t OptionSet::slotOf(std::string_view name, std::uint64_t nameHash) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = nameHash & mask;
-  for (; slots_[at] != nullptr; at = (at + 1) & mask) {
-    const Option& option = *slots_[at];
-    if (option.nameHash == nameHash && option.texts.name == name)
-      break;
-  }
+  while (slots_[at].option != nullptr && !(slots_[at].hash == nameHash && slots_[at].name == name))
+    at = (at + 1) & mask;
   return at;
 }
 
 const OptionSet::Option* OptionSet::find(std::string_view name) const {
   if (slots_.empty())
     return nullptr;
-  return slots_[slotOf(name, hashName(name))];
+  return slots_[slotOf(name, hashName(name))].option;
 }
 
 OptionSet::Option* OptionSet::find(std::string_view name) {
@@ -250,13 +267,27 @@ std::optional<ScanOutcome> OptionSet::assignOrRefuse(Option& option, std::string
   return badValue(option.traits->badValueMessage, text, option.texts.name, failure);
 }
 
+bool OptionSet::collected(const char* positional) {
+  if (settings_ == nullptr || !settings_->settings.optionsAmongPositionals)
+    return false;
+  settings_->collect(*settings_, positional);
+  return true;
+}
+
 ScanOutcome OptionSet::scan(ArgList args) {
   tail_ = {};
+  if (settings_ != nullptr)
+    settings_->collected.clear();
   std::size_t next = 0;  // the scan list is args[next..]; consuming one is a step of `next`
   while (next < args.size()) {
     const std::string_view arg = args[next];
-    if (arg.size() < 2 || arg[0] != '-')
-      break;
+    if (arg.size() < 2 || arg[0] != '-') {
+      // A positional argument ends the options, unless the settings collect it and go on.
+      if (!collected(args[next]))
+        break;
+      ++next;
+      continue;
+    }
     if (arg == "--") {
       ++next;
       break;
@@ -282,12 +313,14 @@ ScanOutcome OptionSet::scan(ArgList args) {
     } else if (next < args.size()) {
       value = args[next++];
     } else {
-      return errorOutcome("flag needs an argument: -" + std::string(given.name));
+      return errorOutcome("flag needs an argument: -" + std::string(option->texts.name));
     }
     if (std::optional<ScanOutcome> refused = assignOrRefuse(*option, value))
       return *std::move(refused);
   }
   tail_ = args.subspan(next);
+  if (settings_ != nullptr)
+    return settings_->finishScan(*this, tail_);
   return {};
 }
 
@@ -317,19 +350,28 @@ std::optional<OptionInfo> OptionSet::lookup(std::string_view name) const {
   return info(*option);
 }
 
-OptionInfo OptionSet::info(const Option& option) {
-  return {.name = option.texts.name,
-          .kind = option.kindWord,
-          .usage = option.texts.usage,
-          .defaultText = option.texts.defaultText,
-          .value = option.valueText(),
-          .wasSet = option.wasSet,
-          .takesValue = !option.traits->valueWhenAlone.has_value(),
-          .valueIsPath = option.traits->valueIsPath,
-          .words = option.words(),
-          .defaultIsZero = option.defaultIsZero,
-          .quotesDefault = option.traits->quotesDefault,
-          .environmentVariable = {}};
+OptionInfo OptionSet::info(const Option& option) const {
+  OptionInfo info;
+  info.name = option.texts.name;
+  info.kind = option.kindWord;
+  info.usage = option.texts.usage;
+  info.defaultText = option.texts.defaultText;
+  info.value = option.valueText();
+  info.wasSet = option.wasSet;
+  info.takesValue = !option.traits->valueWhenAlone.has_value();
+  info.valueIsPath = option.traits->valueIsPath;
+  info.words = option.words();
+  info.defaultIsZero = option.defaultIsZero;
+  info.quotesDefault = option.traits->quotesDefault;
+  if (const OptionExtras* extras = option.extras) {
+    for (const OptionExtras::Alias* alias = extras->firstAlias; alias != nullptr;
+         alias = alias->next)
+      info.aliases.push_back(alias->name);
+    info.placeholder = extras->placeholder;
+    info.group = extras->group;
+    info.required = extras->required;
+  }
+  return info;
 }
 
 namespace {
@@ -351,19 +393,25 @@ std::string usageEntry(std::string_view name, std::string_view kindWord, bool st
 }  // namespace
 
 void OptionSet::writeUsage(TextSink& sink, std::string_view programName) const {
+  if (settings_ != nullptr) {
+    settings_->writeListing(*this, sink, programName);
+    return;
+  }
   std::string header = "Usage of ";
   header.append(programName).append(":\n");
   sink.write(header);
   for (const Option* option : inNameOrder()) {
-    std::optional<std::string> shownDefault;
-    if (!option->defaultIsZero) {
-      shownDefault = option->traits->quotesDefault ? quote(option->texts.defaultText)
-                                                   : std::string(option->texts.defaultText);
-    }
     sink.write(usageEntry(option->texts.name, option->kindWord,
                           option->traits->valueWhenAlone.has_value(), option->texts.usage,
-                          std::move(shownDefault)));
+                          shownDefault(*option)));
   }
+}
+
+std::optional<std::string> OptionSet::shownDefault(const Option& option) {
+  if (option.defaultIsZero)
+    return std::nullopt;
+  return option.traits->quotesDefault ? quote(option.texts.defaultText)
+                                      : std::string(option.texts.defaultText);
 }
 
 OptionSet& commandLine() {
@@ -376,22 +424,35 @@ OptionSet& commandLine() {
   return options;
 }
 
+const Settings& OptionSet::settings() const {
+  static constexpr Settings kNone;
+  return settings_ != nullptr ? settings_->settings : kNone;
+}
+
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
-                   std::string_view programName, TextSink& errors) {
+                   std::string_view programName, TextSink& errors, TextSink& help) {
   constexpr int kHelpStatus = 0;
   constexpr int kErrorStatus = 2;
   switch (outcome.kind) {
     case ScanOutcome::Kind::completed:
       return 0;
     case ScanOutcome::Kind::helpRequested:
-      options.writeUsage(errors, programName);
+      options.writeUsage(help, programName);
       return kHelpStatus;
     case ScanOutcome::Kind::error:
       errors.write(outcome.message + '\n');
-      options.writeUsage(errors, programName);
+      if (options.settings_ != nullptr)
+        options.settings_->writeAfterError(options, errors, programName);
+      else
+        options.writeUsage(errors, programName);
       return kErrorStatus;
   }
   return kErrorStatus;
+}
+
+int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
+                   std::string_view programName, TextSink& errors) {
+  return reportScanStop(outcome, options, programName, errors, errors);
 }
 
 }  // namespace quiz

@@ -1,5 +1,7 @@
 // Typed command-line options: declaring them, scanning arguments against them, looking them up
 // and setting them by name, and the usage listing shown for a help request or a scanning error.
+// Settings (further below) adapt a set to tools that need more than the defaults: options among
+// positional arguments, declared positionals, aliases, required options and a laid-out listing.
 #pragma once
 
 #include <concepts>
@@ -43,7 +45,8 @@ struct Usage {
 
 // What an option set knows about one option, as plain values.
 struct OptionInfo {
-  std::string_view name;
+  std::string_view name;                  // the name it was declared with
+  std::vector<std::string_view> aliases;  // its other names, in the order they were added
   std::string_view kind;  // the kind's word: "string", "int", "bool", or a program's own
   std::string_view usage;
   std::string_view defaultText;          // the default's text form, taken when it was declared
@@ -55,6 +58,53 @@ struct OptionInfo {
   bool defaultIsZero = false;            // the listing then shows no default
   bool quotesDefault = false;            // the listing shows the default quoted ("foo")
   std::string_view environmentVariable;  // the variable the option is read from; empty if none
+  std::string_view placeholder;  // shown for the value in the listing; empty: the kind's word
+  std::string_view group;        // the listing's group heading; empty: no group
+  bool required = false;         // a scan fails unless the option is set
+};
+
+// Whether a declared positional argument must be given.
+enum class Presence { required, optional };
+
+// What an option set knows about one declared positional argument.
+struct PositionalInfo {
+  std::string_view name;  // as shown in the synopsis and the listing: "PATTERN"
+  std::string_view kind;  // the kind's word
+  std::string_view usage;
+  bool required = true;
+  bool variadic = false;  // takes every remaining positional argument
+};
+
+// The order of the entries in the usage listing (within each group, when there are groups).
+enum class ListingOrder { byName, byDeclaration };
+
+// How the listing wraps usage texts and the description.
+enum class Wrap {
+  none,             // as given
+  atWidth,          // at Settings::width columns
+  atTerminalWidth,  // at the terminal's width when the listing goes to a terminal, else none
+};
+
+// How an option set scans and presents itself. Each setting is off by default: a set made
+// without settings, or with Settings{}, scans and lists exactly as described for OptionSet.
+struct Settings {
+  // Scanning goes on past positional arguments, applying the options among them, and stops only
+  // at "--"; the positional arguments are collected in order, those after "--" last. Off: the
+  // scan stops at the first positional argument.
+  bool optionsAmongPositionals = false;
+  // An error is reported (reportScanStop) as its message and one line saying how to get help,
+  // "Run '<program> -h' for usage.", instead of the message and the whole listing.
+  bool shortErrors = false;
+
+  // The listing: a paragraph under the usage line, and what follows the program name on it
+  // ("[options] PATTERN [FILE...]", which makes the line "Usage: qgrep [options] ...").
+  std::string_view description = {};
+  std::string_view synopsis = {};
+  ListingOrder order = ListingOrder::byName;
+  Wrap wrap = Wrap::none;
+  std::size_t width = 80;  // for Wrap::atWidth
+
+  bool operator==(const Settings&) const = default;
 };
 
 // A set of declared options and the arguments its last scan left over. Values live in storage
@@ -65,13 +115,19 @@ struct OptionInfo {
 // byte, or is declared twice, is a fault of the program, and declaring it writes a message
 // naming the option to standard error and aborts, in every build type. checkName() tells
 // beforehand, for names that come from data. Declaring "h" or "help" makes it an ordinary
-// option; the other of the two still asks for help.
+// option; the other of the two still asks for help. The same holds for aliases.
+//
+// A set that uses any setting (a Settings at construction, an alias, a placeholder, a group, a
+// required option or a declared positional) lists itself through the settings' listing, which
+// also indents every line of a multi-line usage text; docs/settings.md describes it.
 class OptionSet {
  public:
   OptionSet() = default;
   // A set that keeps its options in `memory` before it turns to the heap; `memory` must outlive
   // the set and any set it is moved into. About ten options fit in 2 KiB.
   explicit OptionSet(std::span<std::byte> memory) : arena_(memory) {}
+  // A set with settings; their texts are copied.
+  explicit OptionSet(const Settings& settings, std::span<std::byte> memory = {});
   OptionSet(const OptionSet&) = delete;
   OptionSet& operator=(const OptionSet&) = delete;
   OptionSet(OptionSet&& other) noexcept;
@@ -91,14 +147,46 @@ class OptionSet {
   void bind(typename K::Value& variable, std::string_view name, typename K::Value defaultValue,
             Usage usage, K kind = {});
 
+  // Declares a positional argument whose value the set owns, starting at `defaultValue`: the
+  // next positional argument after those declared before it. Returns a handle to the value.
+  // Declared positionals are taken in declaration order once the options are scanned; a required
+  // one after an optional one, any after a variadic one, or an empty or repeated name is a fault
+  // of the program and aborts as a bad option name does.
+  template <OptionKind K>
+  typename K::Value* declarePositional(std::string_view name, typename K::Value defaultValue,
+                                       Usage usage, Presence presence, K kind = {});
+
+  // Declares the last positional argument, which takes every remaining positional argument,
+  // each read by the kind and appended to the returned list. Required: at least one.
+  template <OptionKind K>
+  std::vector<typename K::Value>* declareVariadic(std::string_view name, Usage usage,
+                                                  Presence presence, K kind = {});
+
+  // Per-option settings, made after the option is declared and before the first scan. Each
+  // aborts, as declaring does, for a name that is not declared.
+  //
+  // Gives the option `name` a second name; `alias` follows the rules of a declared name.
+  // lookup, wasSet and set answer for either name; the listing shows one entry with both.
+  void addAlias(std::string_view name, std::string_view alias);
+  // What the listing shows for the option's value: "-max N" instead of "-max int".
+  void setPlaceholder(std::string_view name, std::string_view placeholder);
+  // Lists the option under the heading `group`; groups follow the options in none, in the order
+  // their first option was declared.
+  void setGroup(std::string_view name, std::string_view group);
+  // A scan that ends without the option set (by it or by set() before it) fails.
+  void require(std::string_view name);
+
   // Why `name` cannot be declared (the message declare would write), or nothing if it can.
   std::optional<std::string> checkName(std::string_view name) const;
 
   // Sets the options met in `args` (the arguments after the program name) in place and stops
   // at the first non-option argument, after "--", at a help request or at the first error.
+  // With Settings::optionsAmongPositionals, only "--", a help request or an error stops it.
+  // Then the declared positionals take their arguments, and required options are checked.
   ScanOutcome scan(ArgList args);
 
-  // What a completed scan left unconsumed, in order.
+  // The positional arguments that no single declared positional took, in order: all of them
+  // when none is declared, else a variadic one's arguments (and none without one).
   ArgList tail() const { return tail_; }
 
   // Sets the declared option `name` from `text` as scanning "-name=text" would: the same
@@ -114,21 +202,29 @@ class OptionSet {
   // The option called `name`, or nothing.
   std::optional<OptionInfo> lookup(std::string_view name) const;
 
-  // Calls `visitor` with each option in listing order (byte order of names).
+  // Calls `visitor` with each option in byte order of names.
   template <std::invocable<const OptionInfo&> Visitor>
   void visit(Visitor&& visitor) const {
     for (const Option* option : inNameOrder())
       visitor(info(*option));
   }
 
+  // The declared positional arguments, in order.
+  std::vector<PositionalInfo> positionals() const;
+
+  // The settings the set was made with (Settings{} for none).
+  const Settings& settings() const;
+
   // "Usage of <program>:" and one entry per option in byte order of names, each written to
-  // `sink` as one piece.
+  // `sink` as one piece; or, for a set that uses settings, the settings' listing.
   void writeUsage(TextSink& sink, std::string_view programName) const;
 
  private:
   class Option;
   template <OptionKind K>
   class OptionFor;
+  struct OptionExtras;
+  struct SettingsState;  // defined in settings_state.hpp, private to the library
 
   // The texts an option keeps: copies in the arena, right after the option's record.
   struct OptionTexts {
@@ -148,42 +244,100 @@ class OptionSet {
     std::size_t index;
   };
   FreeSlot freeSlotFor(std::string_view name);
+  // The record of an option or a positional, made in the arena and entered nowhere yet.
+  template <OptionKind K, typename Storage>
+  OptionFor<K>* makeRecord(std::string_view name, Usage usage,
+                           const typename K::Value& defaultValue, K&& kind, Storage&& storage);
   void makeRoomForOneMore();
   // Memory for a record of `size` bytes with copies of `texts` behind it; `texts` then views
   // the copies.
   void* placeRecord(OptionTexts& texts, std::size_t size, std::size_t alignment);
   void enter(Option* option, FreeSlot slot) noexcept;
+  // Enters a name (the declared one or an alias) of `option` in the table.
+  void enterName(FreeSlot slot, std::string_view name, Option* option) noexcept;
 
-  // The slot of the option called `name`, or the empty slot where it would go.
+  // The slot of the name, or the free slot where it would go.
   std::size_t slotOf(std::string_view name, std::uint64_t nameHash) const;
+
+  // What settings add: made at the first setting used, and living in the arena (settings.cpp).
+  SettingsState& settingsState();
+  std::string_view copyText(std::string_view text);
+  void enterPositional(Option* option, bool required, bool variadic);
+  Option& declared(std::string_view name);
+  OptionExtras& extrasOf(Option& option);
+  // The settings' end of a scan (settings.cpp) and their listing (help.cpp), reached through
+  // SettingsState's function pointers.
+  static ScanOutcome finishScanWithSettings(OptionSet& options, ArgList positionals);
+  static void writeListingWithSettings(const OptionSet& options, TextSink& sink,
+                                       std::string_view programName);
+  static void writeAfterErrorWithSettings(const OptionSet& options, TextSink& sink,
+                                          std::string_view programName);
+
+  friend int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
+                            std::string_view programName, TextSink& errors, TextSink& help);
+
+  // The option with `name` as its declared name or an alias.
   const Option* find(std::string_view name) const;
   Option* find(std::string_view name);
+  // Keeps a positional argument met by the scan when the settings say to go on past it.
+  [[gnu::noinline]] bool collected(const char* positional);
   std::vector<const Option*> inNameOrder() const;
   // Reads `text` into the option: nothing when it took it, else the error outcome.
   static std::optional<ScanOutcome> assignOrRefuse(Option& option, std::string_view text);
-  static OptionInfo info(const Option& option);
+  OptionInfo info(const Option& option) const;
+  // The default's text as the listing shows it: nothing for a zero default.
+  static std::optional<std::string> shownDefault(const Option& option);
   void destroyOptions() noexcept;
+  static void destroyChain(Option* first) noexcept;
 
   detail::Arena arena_;
-  // Every option by the hash of its name, open addressing with linear probing; half full at most.
-  std::span<Option*> slots_;
-  std::size_t count_ = 0;
+  // Every name, declared or alias, by its hash: open addressing with linear probing; half full
+  // at most.
+  struct NameSlot {
+    std::uint64_t hash;
+    std::string_view name;     // a copy in the arena
+    Option* option = nullptr;  // none: the slot is free
+  };
+  std::span<NameSlot> slots_;
+  std::size_t count_ = 0;    // names in the table
   Option* first_ = nullptr;  // the options in declaration order, linked through Option::next
   Option* last_ = nullptr;
   ArgList tail_;
+  SettingsState* settings_ = nullptr;  // none until a setting is used
 };
 
 // The process-wide option set that the program declares its options in.
 OptionSet& commandLine();
 
 // Shows the user what a help request or a scanning error calls for, on `errors` (the error's
-// message line, then the usage listing), and gives the exit status: 0 for a help request, 2 for
-// an error. Writes nothing and gives 0 for a completed scan.
+// message line, then the usage listing; with Settings::shortErrors, the message line and how to
+// get help), and gives the exit status: 0 for a help request, 2 for an error. Writes nothing and
+// gives 0 for a completed scan.
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                    std::string_view programName, TextSink& errors);
 
+// The same, with the listing for a help request on `help` instead: a program that shows help
+// on standard output passes an FdSink for it.
+int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
+                   std::string_view programName, TextSink& errors, TextSink& help);
+
 // ---------------------------------------------------------------------------------------------
 // What the templates above need to see: an option's record, and declaring one.
+
+// What per-option settings add to an option or a positional, made at the first one used.
+struct OptionSet::OptionExtras {
+  // The option's other names, in the order they were added.
+  struct Alias {
+    std::string_view name;
+    Alias* next;
+  };
+  Alias* firstAlias = nullptr;
+  Alias* lastAlias = nullptr;
+  std::string_view placeholder;
+  std::string_view group;
+  bool required = false;
+  bool variadic = false;
+};
 
 // One declared option: what the listing and lookups show of it and, in OptionFor<K>, where its
 // value lives and how text becomes that value. Made in the arena and destroyed by the set.
@@ -209,11 +363,11 @@ class OptionSet::Option {
   virtual std::span<const std::string> words() const = 0;
 
   OptionTexts texts;
-  std::string_view kindWord;   // shown after the name in the listing
-  std::uint64_t nameHash = 0;  // given when the option is entered in the set
+  std::string_view kindWord;  // shown after the name in the listing
   const KindTraits* traits;
-  Option* next = nullptr;  // the option declared after this one
-  bool defaultIsZero;      // the listing then shows no default
+  OptionExtras* extras = nullptr;  // what per-option settings add, if any
+  Option* next = nullptr;          // the option declared after this one
+  bool defaultIsZero;              // the listing then shows no default
   bool wasSet = false;
 };
 
@@ -276,16 +430,24 @@ class OptionSet::OptionFor final : public OptionSet::Option {
 };
 
 template <OptionKind K, typename Storage>
-OptionSet::OptionFor<K>* OptionSet::add(std::string_view name, Usage usage,
-                                        const typename K::Value& defaultValue, K&& kind,
-                                        Storage&& storage) {
-  const FreeSlot slot = freeSlotFor(name);
+OptionSet::OptionFor<K>* OptionSet::makeRecord(std::string_view name, Usage usage,
+                                               const typename K::Value& defaultValue, K&& kind,
+                                               Storage&& storage) {
   const auto defaultText = kind.format(defaultValue);  // a string, or a view of text that lasts
   const bool defaultIsZero = kind.isZero(defaultValue);
   OptionTexts texts{name, usage.text, std::string_view(defaultText)};
   void* memory = placeRecord(texts, sizeof(OptionFor<K>), alignof(OptionFor<K>));
-  auto* option = ::new (memory)
+  return ::new (memory)
       OptionFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));
+}
+
+template <OptionKind K, typename Storage>
+OptionSet::OptionFor<K>* OptionSet::add(std::string_view name, Usage usage,
+                                        const typename K::Value& defaultValue, K&& kind,
+                                        Storage&& storage) {
+  const FreeSlot slot = freeSlotFor(name);
+  auto* option =
+      makeRecord(name, usage, defaultValue, std::move(kind), std::forward<Storage>(storage));
   enter(option, slot);
   return option;
 }
@@ -302,6 +464,73 @@ void OptionSet::bind(typename K::Value& variable, std::string_view name,
                      typename K::Value defaultValue, Usage usage, K kind) {
   add(name, usage, defaultValue, std::move(kind), &variable);
   variable = std::move(defaultValue);
+}
+
+namespace detail {
+
+// The kind of a variadic positional: a list of another kind's values, one per argument.
+template <OptionKind K>
+struct ListOf {
+  using Value = std::vector<typename K::Value>;
+  static constexpr std::optional<std::string_view> valueWhenAlone = std::nullopt;
+  static constexpr bool quotesDefault = false;
+  static constexpr ValueMessage badValueMessage = K::badValueMessage;
+
+  explicit ListOf(K elementKind) : element(std::move(elementKind)), name(element.name) {}
+
+  Parsed<Value> parse(std::string_view text) const {
+    Parsed<typename K::Value> one = element.parse(text);
+    if (!one.ok())
+      return Parsed<Value>::failed(one.failure);
+    Value list;
+    list.push_back(std::move(one.value));
+    return {std::move(list), {}};
+  }
+  // The first argument replaces the default; the others are appended.
+  std::string_view assign(Value& list, std::string_view text, Occurrence occurrence) const {
+    Parsed<typename K::Value> one = element.parse(text);
+    if (!one.ok())
+      return one.failure;
+    if (occurrence.first)
+      list.clear();
+    list.push_back(std::move(one.value));
+    return {};
+  }
+  // The elements' text forms, separated by spaces.
+  std::string format(const Value& list) const {
+    std::string text;
+    for (const auto& value : list) {
+      if (!text.empty())
+        text += ' ';
+      text.append(std::string_view(element.format(value)));
+    }
+    return text;
+  }
+  bool isZero(const Value& list) const { return list.empty(); }
+
+  K element;
+  std::string name;  // the element kind's word
+};
+
+}  // namespace detail
+
+template <OptionKind K>
+typename K::Value* OptionSet::declarePositional(std::string_view name,
+                                                typename K::Value defaultValue, Usage usage,
+                                                Presence presence, K kind) {
+  auto* positional =
+      makeRecord(name, usage, defaultValue, std::move(kind), std::move(defaultValue));
+  enterPositional(positional, presence == Presence::required, false);
+  return positional->target();
+}
+
+template <OptionKind K>
+std::vector<typename K::Value>* OptionSet::declareVariadic(std::string_view name, Usage usage,
+                                                           Presence presence, K kind) {
+  auto* positional = makeRecord(name, usage, {}, detail::ListOf<K>(std::move(kind)),
+                                std::vector<typename K::Value>{});
+  enterPositional(positional, presence == Presence::required, true);
+  return positional->target();
 }
 
 }  // namespace quiz

@@ -32,6 +32,7 @@ void writeAll(int fd, std::span<const std::string_view> pieces);
 class FdSink final : public TextSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
+  int fd() const { return fd_; }
   void write(std::string_view piece) override { writeAll(fd_, piece); }
 
  private:

@@ -1,0 +1,220 @@
+// The settings of an option set: making them, the per-option ones, declared positionals, and
+// what they add at the end of a scan. A program that uses no setting links none of this.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "quiz/options.hpp"
+#include "quiz/quote.hpp"
+#include "quiz/settings_state.hpp"
+
+namespace quiz {
+namespace {
+
+ScanOutcome errorOutcome(std::string message) {
+  return {ScanOutcome::Kind::error, std::move(message)};
+}
+
+// "<what> "<name>" <why>", the form of every refusal here.
+[[noreturn]] void refuse(std::string_view what, std::string_view name, std::string_view why) {
+  std::string message(what);
+  message += ' ';
+  appendQuoted(message, name);
+  message.append(" ").append(why);
+  detail::refuseAsProgramFault(message);
+}
+
+ScanOutcome badPositional(ValueMessage wording, std::string_view value, std::string_view name,
+                          std::string_view reason) {
+  std::string message =
+      wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ";
+  appendQuoted(message, value);
+  message.append(" for argument ").append(name).append(": ").append(reason);
+  return errorOutcome(std::move(message));
+}
+
+}  // namespace
+
+OptionSet::OptionSet(const Settings& settings, std::span<std::byte> memory) : arena_(memory) {
+  if (settings == Settings{})
+    return;  // a set made with the defaults is a set made without settings
+  Settings& kept = settingsState().settings;
+  kept = settings;
+  kept.description = copyText(settings.description);
+  kept.synopsis = copyText(settings.synopsis);
+}
+
+OptionSet::SettingsState& OptionSet::settingsState() {
+  if (settings_ == nullptr) {
+    void* memory = arena_.allocate(sizeof(SettingsState), alignof(SettingsState));
+    const auto collect = [](SettingsState& state, const char* positional) {
+      state.collected.push_back(positional);
+    };
+    settings_ = ::new (memory) SettingsState{&finishScanWithSettings,
+                                             &writeListingWithSettings,
+                                             &writeAfterErrorWithSettings,
+                                             collect,
+                                             {},
+                                             {},
+                                             nullptr,
+                                             nullptr,
+                                             false};
+  }
+  return *settings_;
+}
+
+std::string_view OptionSet::copyText(std::string_view text) {
+  if (text.empty())
+    return {};
+  auto* copy = static_cast<char*>(arena_.allocate(text.size(), 1));
+  std::memcpy(copy, text.data(), text.size());
+  return {copy, text.size()};
+}
+
+OptionSet::Option& OptionSet::declared(std::string_view name) {
+  Option* option = find(name);
+  if (option == nullptr)
+    refuse("option", name, "is not declared");
+  return *option;
+}
+
+OptionSet::OptionExtras& OptionSet::extrasOf(Option& option) {
+  settingsState();
+  if (option.extras == nullptr) {
+    void* memory = arena_.allocate(sizeof(OptionExtras), alignof(OptionExtras));
+    option.extras = ::new (memory) OptionExtras{};
+  }
+  return *option.extras;
+}
+
+void OptionSet::addAlias(std::string_view name, std::string_view alias) {
+  Option& option = declared(name);
+  const FreeSlot slot = freeSlotFor(alias);
+  OptionExtras& extras = extrasOf(option);
+  auto* entry = ::new (arena_.allocate(sizeof(OptionExtras::Alias), alignof(OptionExtras::Alias)))
+      OptionExtras::Alias{copyText(alias), nullptr};
+  (extras.lastAlias != nullptr ? extras.lastAlias->next : extras.firstAlias) = entry;
+  extras.lastAlias = entry;
+  enterName(slot, entry->name, &option);
+}
+
+void OptionSet::setPlaceholder(std::string_view name, std::string_view placeholder) {
+  Option& option = declared(name);
+  extrasOf(option).placeholder = copyText(placeholder);
+}
+
+void OptionSet::setGroup(std::string_view name, std::string_view group) {
+  Option& option = declared(name);
+  extrasOf(option).group = copyText(group);
+}
+
+void OptionSet::require(std::string_view name) {
+  extrasOf(declared(name)).required = true;
+  settings_->anyRequired = true;
+}
+
+void OptionSet::enterPositional(Option* positional, bool required, bool variadic) {
+  SettingsState& state = settingsState();
+  const std::string_view name = positional->texts.name;
+  if (name.empty())
+    detail::refuseAsProgramFault("a positional argument needs a name");
+  for (const Option* before = state.firstPositional; before != nullptr; before = before->next) {
+    if (before->texts.name == name)
+      refuse("positional argument", name, "is declared twice");
+    if (before->extras->variadic)
+      refuse("positional argument", name, "follows the variadic one");
+    if (required && !before->extras->required)
+      refuse("required positional argument", name, "follows an optional one");
+  }
+  OptionExtras& extras = extrasOf(*positional);
+  extras.required = required;
+  extras.variadic = variadic;
+  (state.lastPositional != nullptr ? state.lastPositional->next : state.firstPositional) =
+      positional;
+  state.lastPositional = positional;
+}
+
+std::vector<PositionalInfo> OptionSet::positionals() const {
+  std::vector<PositionalInfo> infos;
+  if (settings_ == nullptr)
+    return infos;
+  for (const Option* positional = settings_->firstPositional; positional != nullptr;
+       positional = positional->next) {
+    infos.push_back({.name = positional->texts.name,
+                     .kind = positional->kindWord,
+                     .usage = positional->texts.usage,
+                     .required = positional->extras->required,
+                     .variadic = positional->extras->variadic});
+  }
+  return infos;
+}
+
+// With short errors, "Run '<program> -h' for usage.", naming whichever of -h and -help still
+// asks for help, and nothing when the program declared both; else the listing.
+void OptionSet::writeAfterErrorWithSettings(const OptionSet& options, TextSink& sink,
+                                            std::string_view programName) {
+  if (!options.settings().shortErrors) {
+    options.writeUsage(sink, programName);
+    return;
+  }
+  const std::string_view helpName = options.find("h") == nullptr      ? "-h"
+                                    : options.find("help") == nullptr ? "-help"
+                                                                      : "";
+  if (helpName.empty())
+    return;
+  std::string line = "Run '";
+  line.append(programName).append(" ").append(helpName).append("' for usage.\n");
+  sink.write(line);
+}
+
+ScanOutcome OptionSet::finishScanWithSettings(OptionSet& options, ArgList rest) {
+  SettingsState& state = *options.settings_;
+  // Options among positionals: those met before the end of the options come first.
+  ArgList positionals = rest;
+  if (!state.collected.empty()) {
+    state.collected.insert(state.collected.end(), rest.begin(), rest.end());
+    positionals = state.collected;
+  }
+  options.tail_ = positionals;
+
+  if (state.firstPositional != nullptr) {
+    std::size_t next = 0;
+    bool variadicSeen = false;
+    for (Option* positional = state.firstPositional; positional != nullptr;
+         positional = positional->next) {
+      const OptionExtras& extras = *positional->extras;
+      const std::size_t first = next;
+      const std::size_t end = extras.variadic ? positionals.size() : next + 1;
+      for (; next < end && next < positionals.size(); ++next) {
+        const std::string_view text = positionals[next];
+        if (const std::string_view failure = positional->assign(text); !failure.empty())
+          return badPositional(positional->traits->badValueMessage, text, positional->texts.name,
+                               failure);
+        positional->wasSet = true;
+      }
+      if (extras.required && next == first)
+        return errorOutcome("missing argument: " + std::string(positional->texts.name));
+      if (extras.variadic) {
+        options.tail_ = positionals.subspan(first);
+        variadicSeen = true;
+      }
+    }
+    if (!variadicSeen) {
+      if (next < positionals.size())
+        return errorOutcome("unexpected argument " + quote(positionals[next]));
+      options.tail_ = {};
+    }
+  }
+
+  if (state.anyRequired) {
+    for (const Option* option = options.first_; option != nullptr; option = option->next) {
+      if (option->extras != nullptr && option->extras->required && !option->wasSet)
+        return errorOutcome("flag required but not given: -" + std::string(option->texts.name));
+    }
+  }
+  return {};
+}
+
+}  // namespace quiz

@@ -1,0 +1,524 @@
+// Settings that change scanning: options among positionals, declared positionals, aliases and
+// required options, each alone and where they meet; and how a scan's stop is reported with short
+// errors and with help on its own sink.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "quiz/options.hpp"
+#include "quiz/output.hpp"
+#include "tests/support/argument_vector.hpp"
+
+namespace quiz {
+namespace {
+
+using Argv = testsupport::ArgumentVector;
+
+std::vector<std::string> asStrings(ArgList args) {
+  return {args.begin(), args.end()};
+}
+
+// One scan of a table: the arguments, then what it must give. An empty message means the scan
+// completed; "help" a help request.
+struct ScanCase {
+  std::string label;
+  std::vector<std::string> args;
+  std::string message;
+  std::vector<std::string> tail = {};
+};
+
+// Names each case of a table after its label, in test names and in messages.
+constexpr auto byLabel = [](const auto& info) { return info.param.label; };
+
+void expectOutcome(const ScanOutcome& outcome, const ScanCase& c) {
+  if (c.message == "help") {
+    EXPECT_EQ(outcome.kind, ScanOutcome::Kind::helpRequested);
+  } else if (c.message.empty()) {
+    EXPECT_TRUE(outcome.completed()) << outcome.message;
+  } else {
+    EXPECT_EQ(outcome.kind, ScanOutcome::Kind::error);
+    EXPECT_EQ(outcome.message, c.message);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options among positionals: -v and -n apply wherever they stand, until "--".
+
+struct AmongCase : ScanCase {
+  std::int64_t n = 0;
+  bool v = false;
+};
+
+void PrintTo(const AmongCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class OptionsAmongPositionals : public testing::TestWithParam<AmongCase> {
+ protected:
+  OptionSet options{Settings{.optionsAmongPositionals = true}};
+  std::int64_t* n = options.declare<IntegerKind>("n", 0, Usage("a number"));
+  bool* v = options.declare<BooleanKind>("v", false, Usage("verbose"));
+};
+
+TEST_P(OptionsAmongPositionals, AppliesOptionsAndCollectsPositionalsInOrder) {
+  const AmongCase& c = GetParam();
+  const Argv argv(c.args);
+  const ScanOutcome outcome = options.scan(argv.list());
+  expectOutcome(outcome, c);
+  if (!outcome.completed())
+    return;
+  EXPECT_EQ(*n, c.n);
+  EXPECT_EQ(*v, c.v);
+  EXPECT_EQ(asStrings(options.tail()), c.tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsAmongPositionals,
+    testing::Values(
+        AmongCase{{"after_positional", {"a", "-n=3", "b"}, "", {"a", "b"}}, 3},
+        AmongCase{{"value_from_next", {"a", "-n", "4", "b", "-v"}, "", {"a", "b"}}, 4, true},
+        AmongCase{{"dash_dash_ends", {"a", "--", "-n=3", "b"}, "", {"a", "-n=3", "b"}}},
+        AmongCase{{"dash_dash_first", {"--", "-v"}, "", {"-v"}}},
+        AmongCase{{"lone_dash_is_positional", {"-", "-v", "x"}, "", {"-", "x"}}, 0, true},
+        AmongCase{{"empty_is_positional", {"", "-v"}, "", {""}}, 0, true},
+        AmongCase{{"none", {}, "", {}}},
+        AmongCase{
+            {"unknown_after_positional", {"a", "-bogus"}, "flag provided but not defined: -bogus"}},
+        AmongCase{{"bad_value_after_positional",
+                   {"a", "-n=x"},
+                   "invalid value \"x\" for flag -n: parse error"}},
+        AmongCase{{"help_after_positional", {"a", "-h"}, "help"}},
+        AmongCase{{"needs_argument_at_end", {"a", "-n"}, "flag needs an argument: -n"}}),
+    byLabel);
+
+// The setting is off by default: the first positional ends the options, as always.
+TEST(OptionsAmongPositionalsOff, FirstPositionalEndsTheOptions) {
+  OptionSet options;
+  std::int64_t* n = options.declare<IntegerKind>("n", 0, Usage("a number"));
+  const Argv argv{"a", "-n=3"};
+  ASSERT_TRUE(options.scan(argv.list()).completed());
+  EXPECT_EQ(*n, 0);
+  EXPECT_EQ(asStrings(options.tail()), (std::vector<std::string>{"a", "-n=3"}));
+}
+
+// A second scan starts afresh: the positionals of the first are not kept.
+TEST(OptionsAmongPositionalsRescan, ForgetsTheLastScansPositionals) {
+  OptionSet options{Settings{.optionsAmongPositionals = true}};
+  options.declare<BooleanKind>("v", false, Usage("verbose"));
+  const Argv first{"a", "-v", "b"};
+  const Argv second{"c"};
+  ASSERT_TRUE(options.scan(first.list()).completed());
+  ASSERT_TRUE(options.scan(second.list()).completed());
+  EXPECT_EQ(asStrings(options.tail()), std::vector<std::string>{"c"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Declared positionals: PATTERN (required), COUNT (an integer, optional) and FILE... (optional),
+// with and without options among them.
+
+struct PositionalCase : ScanCase {
+  std::string pattern = "";
+  std::int64_t count = 1;
+  std::vector<std::string> files = {};
+  bool among = false;  // options among positionals
+};
+
+void PrintTo(const PositionalCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class DeclaredPositionals : public testing::TestWithParam<PositionalCase> {
+ protected:
+  DeclaredPositionals()
+      : options(Settings{.optionsAmongPositionals = GetParam().among}),
+        quiet(options.declare<BooleanKind>("q", false, Usage("quiet"))),
+        pattern(options.declarePositional<StringKind>("PATTERN", "", Usage("what to find"),
+                                                      Presence::required)),
+        count(options.declarePositional<IntegerKind>("COUNT", 1, Usage("how many"),
+                                                     Presence::optional)),
+        files(options.declareVariadic<StringKind>("FILE", Usage("where"), Presence::optional)) {}
+  OptionSet options;
+  bool* quiet;
+  std::string* pattern;
+  std::int64_t* count;
+  std::vector<std::string>* files;
+};
+
+TEST_P(DeclaredPositionals, TakeTheirArgumentsInOrder) {
+  const PositionalCase& c = GetParam();
+  const Argv argv(c.args);
+  const ScanOutcome outcome = options.scan(argv.list());
+  expectOutcome(outcome, c);
+  if (!outcome.completed())
+    return;
+  EXPECT_EQ(*pattern, c.pattern);
+  EXPECT_EQ(*count, c.count);
+  EXPECT_EQ(*files, c.files);
+  EXPECT_EQ(asStrings(options.tail()), c.tail);  // what the variadic one took
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeclaredPositionals,
+    testing::Values(
+        PositionalCase{{"required_only", {"p"}, ""}, "p"},
+        PositionalCase{{"all", {"p", "3", "a", "b"}, "", {"a", "b"}}, "p", 3, {"a", "b"}},
+        PositionalCase{{"hex_count", {"p", "0x10"}, ""}, "p", 16},
+        PositionalCase{{"missing", {}, "missing argument: PATTERN"}},
+        PositionalCase{{"missing_after_options", {"-q"}, "missing argument: PATTERN"}},
+        PositionalCase{
+            {"bad_count", {"p", "x"}, "invalid value \"x\" for argument COUNT: parse error"}},
+        PositionalCase{{"bad_count_before_files",
+                        {"p", "9223372036854775808", "a"},
+                        "invalid value \"9223372036854775808\" for argument COUNT: value out "
+                        "of range"}},
+        PositionalCase{
+            {"dashes_after_dash_dash", {"--", "-q", "2", "-v"}, "", {"-v"}}, "-q", 2, {"-v"}},
+        PositionalCase{{"option_stops_nothing_when_off",
+                        {"p", "-q"},
+                        "invalid value \"-q\" for argument COUNT: parse error"}},
+        PositionalCase{{
+                           "options_among",
+                           {"p", "-q", "2", "-q", "f"},
+                           "",
+                           {"f"},
+                       },
+                       "p",
+                       2,
+                       {"f"},
+                       true},
+        PositionalCase{{"help_before_missing", {"-h"}, "help"}}),
+    byLabel);
+
+TEST(DeclaredPositionalsExtra, AreAnErrorWithoutAVariadicOne) {
+  OptionSet options;
+  options.declarePositional<StringKind>("A", "", Usage("a"), Presence::optional);
+  const Argv argv{"x", "y\n"};
+  const ScanOutcome outcome = options.scan(argv.list());
+  EXPECT_EQ(outcome.message, "unexpected argument \"y\\n\"");
+  const Argv one{"x"};
+  ASSERT_TRUE(options.scan(one.list()).completed());
+  EXPECT_TRUE(options.tail().empty());
+}
+
+TEST(DeclaredPositionalsVariadic, RequiredOneNeedsAnArgumentAndChecksEach) {
+  OptionSet options;
+  std::vector<std::int64_t>* numbers =
+      options.declareVariadic<IntegerKind>("N", Usage("numbers"), Presence::required);
+  EXPECT_EQ(options.scan({}).message, "missing argument: N");
+  const Argv bad{"1", "2", "three"};
+  EXPECT_EQ(options.scan(bad.list()).message,
+            "invalid value \"three\" for argument N: parse error");
+  OptionSet fresh;
+  numbers = fresh.declareVariadic<IntegerKind>("N", Usage("numbers"), Presence::required);
+  const Argv good{"1", "-2", "0b11"};
+  ASSERT_TRUE(fresh.scan(good.list()).completed());
+  EXPECT_EQ(*numbers, (std::vector<std::int64_t>{1, -2, 3}));
+}
+
+TEST(DeclaredPositionalsBoolean, UseTheBooleanWording) {
+  OptionSet options;
+  options.declarePositional<BooleanKind>("ON", false, Usage("on"), Presence::required);
+  const Argv argv{"maybe"};
+  EXPECT_EQ(options.scan(argv.list()).message,
+            "invalid boolean value \"maybe\" for argument ON: parse error");
+}
+
+TEST(DeclaredPositionalsQuery, ListsNameKindUsageAndHowTheyAreTaken) {
+  OptionSet options;
+  EXPECT_TRUE(options.positionals().empty());
+  options.declarePositional<StringKind>("PATTERN", "", Usage("what"), Presence::required);
+  options.declareVariadic<IntegerKind>("N", Usage("numbers"), Presence::optional);
+  const std::vector<PositionalInfo> infos = options.positionals();
+  ASSERT_EQ(infos.size(), 2U);
+  EXPECT_EQ(infos[0].name, "PATTERN");
+  EXPECT_EQ(infos[0].kind, "string");
+  EXPECT_EQ(infos[0].usage, "what");
+  EXPECT_TRUE(infos[0].required);
+  EXPECT_FALSE(infos[0].variadic);
+  EXPECT_EQ(infos[1].kind, "int");
+  EXPECT_FALSE(infos[1].required);
+  EXPECT_TRUE(infos[1].variadic);
+  // Positionals are not options: their names are not looked up.
+  EXPECT_FALSE(options.lookup("PATTERN"));
+}
+
+struct RefusedPositional {
+  std::string label;
+  void (*declare)(OptionSet&);
+  std::string message;
+};
+
+void PrintTo(const RefusedPositional& refused, std::ostream* out) {
+  *out << refused.label;
+}
+
+class RefusedPositionals : public testing::TestWithParam<RefusedPositional> {};
+
+TEST_P(RefusedPositionals, StopTheProgramWithTheMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  OptionSet options;
+  EXPECT_DEATH(GetParam().declare(options),
+               testing::HasSubstr("quiz options: " + GetParam().message + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedPositionals,
+    testing::Values(RefusedPositional{"empty_name",
+                                      [](OptionSet& o) {
+                                        o.declarePositional<StringKind>("", "", Usage("u"),
+                                                                        Presence::required);
+                                      },
+                                      "a positional argument needs a name"},
+                    RefusedPositional{
+                        "twice",
+                        [](OptionSet& o) {
+                          o.declarePositional<StringKind>("A", "", Usage("u"), Presence::required);
+                          o.declarePositional<StringKind>("A", "", Usage("u"), Presence::optional);
+                        },
+                        "positional argument \"A\" is declared twice"},
+                    RefusedPositional{
+                        "after_variadic",
+                        [](OptionSet& o) {
+                          o.declareVariadic<StringKind>("A", Usage("u"), Presence::optional);
+                          o.declarePositional<StringKind>("B", "", Usage("u"), Presence::optional);
+                        },
+                        "positional argument \"B\" follows the variadic one"},
+                    RefusedPositional{
+                        "required_after_optional",
+                        [](OptionSet& o) {
+                          o.declarePositional<StringKind>("A", "", Usage("u"), Presence::optional);
+                          o.declareVariadic<StringKind>("B", Usage("u"), Presence::required);
+                        },
+                        "required positional argument \"B\" follows an optional one"}));
+
+// ---------------------------------------------------------------------------------------------
+// Aliases.
+
+class Aliases : public testing::Test {
+ protected:
+  Aliases() {
+    options.addAlias("line-number", "n");
+    options.addAlias("line-number", "N");
+  }
+  OptionSet options;
+  std::int64_t* lineNumber = options.declare<IntegerKind>("line-number", 0, Usage("which line"));
+};
+
+TEST_F(Aliases, SetTheOptionByEitherName) {
+  for (const std::string name : {"n", "N", "line-number"}) {
+    OptionSet fresh;
+    std::int64_t* value = fresh.declare<IntegerKind>("line-number", 0, Usage("which line"));
+    fresh.addAlias("line-number", "n");
+    fresh.addAlias("line-number", "N");
+    const Argv argv{"-" + name, "7", "rest"};
+    ASSERT_TRUE(fresh.scan(argv.list()).completed()) << name;
+    EXPECT_EQ(*value, 7) << name;
+    EXPECT_TRUE(fresh.wasSet("n")) << name;
+    EXPECT_TRUE(fresh.wasSet("line-number")) << name;
+    EXPECT_EQ(asStrings(fresh.tail()), std::vector<std::string>{"rest"}) << name;
+  }
+}
+
+TEST_F(Aliases, AnswerLookupAndSetForEitherName) {
+  const std::optional<OptionInfo> info = options.lookup("n");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->name, "line-number");
+  EXPECT_EQ(info->aliases, (std::vector<std::string_view>{"n", "N"}));
+  EXPECT_TRUE(options.set("N", "5").completed());
+  EXPECT_EQ(*lineNumber, 5);
+  EXPECT_TRUE(options.wasSet("line-number"));
+  // visit shows the option once, under its declared name.
+  std::vector<std::string> visited;
+  options.visit([&](const OptionInfo& each) { visited.emplace_back(each.name); });
+  EXPECT_EQ(visited, std::vector<std::string>{"line-number"});
+}
+
+// Messages about a known option name it by its declared name, whichever name was typed.
+TEST_F(Aliases, MessagesNameTheDeclaredName) {
+  const Argv bad{"-n=x"};
+  EXPECT_EQ(options.scan(bad.list()).message,
+            "invalid value \"x\" for flag -line-number: parse error");
+  const Argv alone{"-n"};
+  EXPECT_EQ(options.scan(alone.list()).message, "flag needs an argument: -line-number");
+  EXPECT_EQ(options.set("n", "y").message,
+            "invalid value \"y\" for flag -line-number: parse error");
+  const Argv unknown{"-nn"};
+  EXPECT_EQ(options.scan(unknown.list()).message, "flag provided but not defined: -nn");
+}
+
+// Given by both names, the option takes the last value, as when one name is given twice.
+TEST_F(Aliases, BothNamesGivenActLikeARepeatedOption) {
+  const Argv argv{"-n=1", "-line-number=2", "-N=3"};
+  ASSERT_TRUE(options.scan(argv.list()).completed());
+  EXPECT_EQ(*lineNumber, 3);
+}
+
+TEST(AliasForHelp, MakesThatNameOrdinary) {
+  OptionSet options;
+  bool* human = options.declare<BooleanKind>("human", false, Usage("sizes for humans"));
+  options.addAlias("human", "h");
+  const Argv argv{"-h"};
+  ASSERT_TRUE(options.scan(argv.list()).completed());
+  EXPECT_TRUE(*human);
+  const Argv help{"-help"};
+  EXPECT_EQ(options.scan(help.list()).kind, ScanOutcome::Kind::helpRequested);
+}
+
+TEST(AliasRefused, ForNamesThatCannotBeDeclared) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  OptionSet options;
+  options.declare<IntegerKind>("count", 0, Usage("c"));
+  options.declare<IntegerKind>("size", 0, Usage("s"));
+  options.addAlias("count", "c");
+  const auto says = [](const std::string& message) {
+    return testing::HasSubstr("quiz options: " + message + "\n");
+  };
+  EXPECT_DEATH(options.addAlias("count", "size"), says("option \"size\" is declared twice"));
+  EXPECT_DEATH(options.addAlias("size", "c"), says("option \"c\" is declared twice"));
+  EXPECT_DEATH(options.declare<BooleanKind>("c", false, Usage("b")),
+               says("option \"c\" is declared twice"));
+  EXPECT_DEATH(options.addAlias("count", "-k"),
+               says("option \"-k\" begins with \"-\"; declare the name without dashes"));
+  EXPECT_DEATH(options.addAlias("missing", "m"), says("option \"missing\" is not declared"));
+  EXPECT_EQ(options.checkName("c"), "option \"c\" is declared twice");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Required options.
+
+struct RequiredCase : ScanCase {};
+
+void PrintTo(const RequiredCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class RequiredOptions : public testing::TestWithParam<RequiredCase> {
+ protected:
+  RequiredOptions() {
+    options.require("e");
+    options.addAlias("e", "regexp");
+    options.require("f");
+  }
+  OptionSet options;
+  std::string* e = options.declare<StringKind>("e", "", Usage("pattern"));
+  std::string* f = options.declare<StringKind>("f", "x", Usage("file"));
+  bool* q = options.declare<BooleanKind>("q", false, Usage("quiet"));
+};
+
+TEST_P(RequiredOptions, FailTheScanUnlessSet) {
+  const Argv argv(GetParam().args);
+  expectOutcome(options.scan(argv.list()), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RequiredOptions,
+    testing::Values(
+        RequiredCase{{"both", {"-e=a", "-f=b"}, ""}},
+        RequiredCase{{"by_alias", {"-regexp", "a", "-f", "b", "rest"}, ""}},
+        RequiredCase{{"to_default_value", {"-e=", "-f=x"}, ""}},
+        RequiredCase{
+            {"first_missing_in_declaration_order", {"-q"}, "flag required but not given: -e"}},
+        RequiredCase{{"second_missing", {"-e=a"}, "flag required but not given: -f"}},
+        RequiredCase{
+            {"after_positional", {"a", "-e=a", "-f=b"}, "flag required but not given: -e"}},
+        RequiredCase{{"help_wins", {"-h"}, "help"}},
+        RequiredCase{{"error_first", {"-bogus"}, "flag provided but not defined: -bogus"}}),
+    byLabel);
+
+TEST(RequiredOptionSetByName, CountsAsSet) {
+  OptionSet options;
+  options.declare<StringKind>("e", "", Usage("pattern"));
+  options.require("e");
+  ASSERT_TRUE(options.set("e", "from a file").completed());
+  EXPECT_TRUE(options.scan({}).completed());
+  EXPECT_TRUE(options.lookup("e")->required);
+}
+
+// A missing positional is reported before a missing required option.
+TEST(RequiredAndPositionals, PositionalsAreCheckedFirst) {
+  OptionSet options;
+  options.declare<StringKind>("e", "", Usage("pattern"));
+  options.require("e");
+  options.declarePositional<StringKind>("FILE", "", Usage("file"), Presence::required);
+  EXPECT_EQ(options.scan({}).message, "missing argument: FILE");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reporting a scan's stop.
+
+struct Report {
+  int status;
+  std::string errors;
+  std::string help;
+};
+
+Report report(const OptionSet& options, std::vector<std::string> args) {
+  const Argv argv(std::move(args));
+  const ScanOutcome outcome = const_cast<OptionSet&>(options).scan(argv.list());
+  StringSink errors;
+  StringSink help;
+  const int status = reportScanStop(outcome, options, "qgrep", errors, help);
+  return {status, errors.take(), help.take()};
+}
+
+TEST(ShortErrors, GiveTheMessageAndHowToGetHelp) {
+  OptionSet options{Settings{.shortErrors = true}};
+  options.declare<IntegerKind>("max", 0, Usage("at most"));
+  const Report bad = report(options, {"-max=x"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.errors,
+            "invalid value \"x\" for flag -max: parse error\nRun 'qgrep -h' for usage.\n");
+  EXPECT_EQ(bad.help, "");
+  // A help request still shows the listing, on the help sink.
+  const Report help = report(options, {"-help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.errors, "");
+  EXPECT_EQ(help.help, "Usage of qgrep:\n  -max int\n    \tat most\n");
+}
+
+TEST(ShortErrors, NameTheHelpOptionThatIsLeft) {
+  OptionSet options{Settings{.shortErrors = true}};
+  options.declare<BooleanKind>("h", false, Usage("human"));
+  EXPECT_EQ(report(options, {"-x"}).errors,
+            "flag provided but not defined: -x\nRun 'qgrep -help' for usage.\n");
+  options.declare<BooleanKind>("help", false, Usage("helpful"));
+  EXPECT_EQ(report(options, {"-x"}).errors, "flag provided but not defined: -x\n");
+}
+
+TEST(ShortErrorsOff, ShowTheListingAfterTheMessage) {
+  OptionSet options;
+  options.declare<IntegerKind>("max", 0, Usage("at most"));
+  const Report bad = report(options, {"-max"});
+  EXPECT_EQ(bad.errors,
+            "flag needs an argument: -max\nUsage of qgrep:\n  -max int\n    \tat most\n");
+  EXPECT_EQ(bad.help, "");
+}
+
+TEST(SettingsQuery, GivesWhatTheSetWasMadeWith) {
+  const std::string description = "Finds lines.";
+  OptionSet options{Settings{.description = description, .synopsis = "PATTERN"}};
+  EXPECT_EQ(options.settings().description, "Finds lines.");
+  EXPECT_NE(options.settings().description.data(), description.data());  // a copy
+  EXPECT_EQ(options.settings().synopsis, "PATTERN");
+  EXPECT_EQ(OptionSet().settings(), Settings{});
+}
+
+// A set with settings moves with them.
+TEST(SettingsMove, TravelWithTheSet) {
+  OptionSet options{Settings{.optionsAmongPositionals = true}};
+  std::int64_t* n = options.declare<IntegerKind>("n", 0, Usage("n"));
+  options.addAlias("n", "number");
+  OptionSet moved = std::move(options);
+  const Argv argv{"a", "-number=2"};
+  ASSERT_TRUE(moved.scan(argv.list()).completed());
+  EXPECT_EQ(*n, 2);
+  EXPECT_EQ(asStrings(moved.tail()), std::vector<std::string>{"a"});
+}
+
+}  // namespace
+}  // namespace quiz
