@@ -218,15 +218,15 @@ void* OptionSet::placeRecord(OptionTexts& texts, std::size_t size, std::size_t a
   return memory;
 }
 
+void OptionSet::enterName(FreeSlot slot, std::string_view name, Option* option) noexcept {
+  slots_[slot.index] = {slot.nameHash, name, option};
+  ++count_;
+}
+
 void OptionSet::enter(Option* option, FreeSlot slot) noexcept {
   enterName(slot, option->texts.name, option);
   (last_ != nullptr ? last_->next : first_) = option;
   last_ = option;
-}
-
-void OptionSet::enterName(FreeSlot slot, std::string_view name, Option* option) noexcept {
-  slots_[slot.index] = {slot.nameHash, name, option};
-  ++count_;
 }
 
 std::size_t OptionSet::slotOf(std::string_view name, std::uint64_t nameHash) const {
