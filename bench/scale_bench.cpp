@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/scale_benchmark.hpp"
 #include "bench/scale_cases.hpp"
 #include "quiz/options.hpp"
 #include "tests/support/argument_vector.hpp"
@@ -103,9 +104,7 @@ void declareCase(benchmark::State& state, const scale::Case& scaleCase) {
     for (const std::string& name : names)
       benchmark::DoNotOptimize(declareOne(options, name));
   }
-  state.counters["per_option"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["per_option"] = scale::timePer(count);
 }
 
 // Scanning the same arguments again does the same work as the first scan: it assigns the same
@@ -122,9 +121,8 @@ void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
     return;
   const quiz::ScanOutcome first = options.scan(list);
   std::set<std::string_view> scanned;
-  for (const std::string_view argument : arguments)
-    scanned.insert(argument.substr(2, argument.find('=') - 2));  // "--name=v"
-
+  for (const std::string& argument : arguments)
+    scanned.insert(scale::nameInArgument(argument));
   if (!first.completed() || !options.tail().empty() || !holdsExactly(options, names, scanned)) {
     state.SkipWithError("the scan did not set exactly the options named in the arguments");
     return;
@@ -135,30 +133,13 @@ void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
     benchmark::DoNotOptimize(outcome);
     benchmark::ClobberMemory();
   }
-  state.counters["per_argument"] = benchmark::Counter(
-      static_cast<double>(list.size()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_argument"] = scale::timePer(list.size());
 }
 
-constexpr long kDeclareCounts[] = {4, 50, 1'000, 10'000, 100'000};
-constexpr long kScanCounts[] = {4, 50, 1'000, 10'000};
-
-bool registerCases() {
-  for (const scale::Case& scaleCase : scale::kCases) {
-    const std::string label(scaleCase.label);
-    auto* declare =
-        benchmark::RegisterBenchmark(("quiz/declare/" + label).c_str(), declareCase, scaleCase);
-    for (const long count : kDeclareCounts)
-      declare->Arg(count);
-    auto* scan = benchmark::RegisterBenchmark(("quiz/scan/" + label).c_str(), scanCase, scaleCase);
-    for (const long count : kScanCounts)
-      scan->Arg(count);
-    declare->UseRealTime();
-    scan->UseRealTime();
-  }
+const bool kRegistered = [] {
+  scale::registerEveryCase("quiz", "declare", declareCase, {4, 50, 1'000, 10'000, 100'000});
+  scale::registerEveryCase("quiz", "scan", scanCase, {4, 50, 1'000, 10'000});
   return true;
-}
-
-const bool kRegistered = registerCases();
+}();
 
 }  // namespace

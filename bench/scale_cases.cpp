@@ -90,4 +90,9 @@ std::vector<std::string> scanArguments(const std::vector<std::string>& names) {
   return arguments;
 }
 
+std::string_view nameInArgument(std::string_view argument) {
+  argument.remove_prefix(2);  // "--"
+  return argument.substr(0, argument.find('='));
+}
+
 }  // namespace scale

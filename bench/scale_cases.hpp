@@ -63,4 +63,7 @@ std::vector<std::string> namesInOrder(const Case& scaleCase, std::size_t count);
 // on every platform), so that every part of the set is looked up.
 std::vector<std::string> scanArguments(const std::vector<std::string>& names);
 
+// The name in an argument of scanArguments.
+std::string_view nameInArgument(std::string_view argument);
+
 }  // namespace scale
