@@ -1,0 +1,127 @@
+// The scaling benchmark with gflags: N string flags registered at run time, the way its
+// DEFINE_string registers one when the program starts, and the same 1,000 "--name=v" arguments as
+// quiz's parsed against them.
+//
+// gflags keeps one registry for the life of the process and cannot remove a flag from it, so a
+// family of names can be registered once per process only, and the registering is timed once:
+// bench/scale.sh runs each case in a process of its own. The parse runs against the flags of the
+// case registered before it.
+#include <gflags/gflags.h>
+
+#include <cstddef>
+#include <deque>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/scale_benchmark.hpp"
+#include "bench/scale_cases.hpp"
+
+namespace {
+
+// What gflags keeps pointers to: every registered name, and each flag's value and default.
+struct RegisteredFlags {
+  std::deque<std::string> names;
+  std::deque<std::string> values;
+  std::set<scale::Family> families;
+};
+
+RegisteredFlags& registered() {
+  static RegisteredFlags flags;
+  return flags;
+}
+
+void registerAll(const std::vector<std::string>& names) {
+  RegisteredFlags& flags = registered();
+  for (const std::string& name : names) {
+    const char* kept = flags.names.emplace_back(name).c_str();
+    std::string& value = flags.values.emplace_back(scale::kDefaultValue);
+    std::string& defaultValue = flags.values.emplace_back(scale::kDefaultValue);
+    gflags::FlagRegisterer(kept, "a string flag of the scaling benchmark", __FILE__, &value,
+                           &defaultValue);
+  }
+}
+
+// Registers the case's names unless its family is registered already; false, with the benchmark
+// marked as failed, if the family holds a different number of names.
+bool registerOnce(benchmark::State& state, const std::vector<std::string>& names,
+                  const scale::Case& scaleCase) {
+  RegisteredFlags& flags = registered();
+  if (!flags.families.insert(scaleCase.family).second) {
+    if (flags.names.size() != names.size()) {
+      state.SkipWithError("another size of this family is registered: one size per process");
+      return false;
+    }
+    return true;
+  }
+  registerAll(names);
+  return true;
+}
+
+void declareCase(benchmark::State& state, const scale::Case& scaleCase) {
+  const std::vector<std::string> names =
+      scale::namesInOrder(scaleCase, static_cast<std::size_t>(state.range(0)));
+  if (registered().families.contains(scaleCase.family)) {
+    state.SkipWithError("this family is registered already: run each case in its own process");
+    return;
+  }
+  for (auto _ : state)
+    registerOnce(state, names, scaleCase);
+  state.counters["per_option"] = scale::timePer(names.size());
+}
+
+// Whether every named flag has the scanned value and every other one its default.
+bool setExactly(const std::vector<std::string>& names, const std::vector<std::string>& arguments) {
+  std::set<std::string_view> scanned;
+  for (const std::string& argument : arguments)
+    scanned.insert(scale::nameInArgument(argument));
+  std::string value;
+  for (const std::string& name : names) {
+    if (!gflags::GetCommandLineOption(name.c_str(), &value) ||
+        value != (scanned.contains(name) ? scale::kScannedValue : scale::kDefaultValue))
+      return false;
+  }
+  return true;
+}
+
+// Parses a copy of `argv`, which gflags may reorder; the copy of a thousand pointers costs next to
+// nothing beside the parse. Gives how many arguments are left besides the program name.
+int parse(const std::vector<char*>& argv) {
+  std::vector<char*> copy = argv;
+  int argc = static_cast<int>(copy.size());
+  char** pointers = copy.data();
+  const auto firstLeft = gflags::ParseCommandLineFlags(&argc, &pointers, /*remove_flags=*/true);
+  return argc - static_cast<int>(firstLeft);
+}
+
+void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
+  const std::vector<std::string> names =
+      scale::namesInOrder(scaleCase, static_cast<std::size_t>(state.range(0)));
+  std::vector<std::string> arguments = scale::scanArguments(names);
+  std::string programName = "scale";
+  std::vector<char*> argv{programName.data()};
+  for (std::string& argument : arguments)
+    argv.push_back(argument.data());
+
+  if (!registerOnce(state, names, scaleCase))
+    return;
+  if (parse(argv) != 0 || !setExactly(names, arguments)) {
+    state.SkipWithError("gflags did not set exactly the flags named in the arguments");
+    return;
+  }
+
+  for (auto _ : state)
+    benchmark::DoNotOptimize(parse(argv));
+  state.counters["per_argument"] = scale::timePer(arguments.size());
+}
+
+const bool kRegistered = [] {
+  for (benchmark::internal::Benchmark* declare :
+       scale::registerEveryCase("gflags", "declare", declareCase, {10'000}))
+    declare->Iterations(1);
+  scale::registerEveryCase("gflags", "scan", scanCase, {10'000});
+  return true;
+}();
+
+}  // namespace
