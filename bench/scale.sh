@@ -12,6 +12,8 @@
 # Environment (all optional):
 #   ROUNDS        rounds, each running every benchmark once; the tables show medians (3)
 #   MIN_TIME      Google Benchmark's --benchmark_min_time, seconds per benchmark and round (0.5)
+#   WARMUP        its --benchmark_min_warmup_time, seconds before that: the first run of a
+#                 library in a process pays for growing the heap (0.1)
 #   BUILD         build folder of the project (build-scale)
 #   SCALE_PEERS_BUILD   build folder of bench/scale_peers (build-scale-peers)
 # Exits non-zero if installing, building or running fails; a benchmark that reports an error (a
@@ -24,6 +26,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/compare_peers.sh"
 
 readonly ROUNDS=${ROUNDS:-3}
 readonly MIN_TIME=${MIN_TIME:-0.5}
+readonly WARMUP=${WARMUP:-0.1}
 readonly BUILD=${BUILD:-build-scale}
 readonly SCALE_PEERS_BUILD=${SCALE_PEERS_BUILD:-build-scale-peers}
 # Nanoseconds per option declared, per argument scanned.
@@ -71,17 +74,18 @@ build_all() {
   build "$WORK/build-peers.log" cmake --build "$SCALE_PEERS_BUILD" -j
 }
 
-# run_benchmark OUT PROGRAM [FILTER]: the program's benchmarks (those matching FILTER) as JSON in
-# OUT.
+# run_benchmark OUT PROGRAM [FILTER [WARMUP]]: the program's benchmarks (those matching FILTER)
+# as JSON in OUT.
 run_benchmark() {
-  local out=$1 program=$2 filter=${3:-.}
+  local out=$1 program=$2 filter=${3:-.} warmup=${4:-$WARMUP}
   "$program" --benchmark_filter="$filter" --benchmark_min_time="$MIN_TIME" \
+    --benchmark_min_warmup_time="$warmup" \
     --benchmark_out="$out" --benchmark_out_format=json >/dev/null ||
     die "$program --benchmark_filter=$filter failed"
 }
 
 # One round: every benchmark once. gflags cannot empty its registry, so each of its cases runs in
-# a process of its own.
+# a process of its own, without a warm-up, which would register the flags before the timed run.
 run_round() {
   local round=$1 scaleCase
   echo "Round $round of $ROUNDS" >&2
@@ -90,7 +94,7 @@ run_round() {
   run_benchmark "$WORK/results/$round-cxxopts.json" "$SCALE_PEERS_BUILD/scale-cxxopts"
   for scaleCase in "${CASES[@]}"; do
     run_benchmark "$WORK/results/$round-gflags-${scaleCase//\//-}.json" "$SCALE_PEERS_BUILD/scale-gflags" \
-      "^gflags/[a-z]+/$scaleCase/"
+      "^gflags/[a-z]+/$scaleCase/" 0
   done
   run_benchmark "$WORK/results/$round-absl.json" "$SCALE_PEERS_BUILD/scale-absl"
 }
@@ -193,7 +197,7 @@ print_peer_table() {
 print_notes() {
   echo
   echo "Median of $ROUNDS rounds, each running every benchmark once (Google Benchmark," \
-    "--benchmark_min_time=$MIN_TIME, wall time); ns per option declared, or per argument scanned." \
+    "--benchmark_min_time=$MIN_TIME after a warm-up of $WARMUP s, wall time); ns per option declared, or per argument scanned." \
     "Declaring: a new set, N string options with a default and a usage text, the set destroyed." \
     "Scanning: 1,000 \`--name=v\` arguments naming options drawn at random across the set, the" \
     "same draw for every library. Every benchmark checks its result once before it is timed."
@@ -204,7 +208,7 @@ print_notes() {
     "each parse (defaults, validation), which their per-argument figures include. gflags" \
     "registers with its run-time FlagRegisterer, what DEFINE_string does at start-up; its" \
     "registry cannot be emptied, so each case runs in a process of its own and the" \
-    "registration is timed once per round, on fresh memory. Abseil's flags are static" \
+    "registration is timed once per round, without a warm-up, on fresh memory. Abseil's flags are static" \
     "(10,000 generated ABSL_FLAG definitions of one set of names), so it has no declaring and" \
     "one case."
   echo "Peers built at -O2, libraries as Debian ships them:" \

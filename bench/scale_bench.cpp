@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/scale_benchmark.hpp"
@@ -55,21 +55,24 @@ std::size_t declareUntil(quiz::OptionSet& options, const std::vector<std::string
   return names.size();
 }
 
-// Whether the set lists exactly `names`, in byte order, each at the default value unless it is in
-// `scanned`, then at the scanned value and marked as set.
-bool holdsExactly(const quiz::OptionSet& options, std::vector<std::string> names,
-                  const std::set<std::string_view>& scanned) {
-  std::sort(names.begin(), names.end());
+// Whether the set lists exactly `names`, in byte order, with the values that scanning `arguments`
+// leaves, and marked as set where an argument named them.
+bool holdsExactly(const quiz::OptionSet& options, const std::vector<std::string>& names,
+                  const std::vector<std::string>& arguments) {
+  const std::vector<std::string_view> values = scale::valuesAfterScan(names, arguments);
+  std::vector<std::pair<std::string_view, std::string_view>> expected;  // name, value
+  for (std::size_t i = 0; i < names.size(); ++i)
+    expected.emplace_back(names[i], values[i]);
+  std::sort(expected.begin(), expected.end());
   std::size_t listed = 0;
   bool allAsExpected = true;
   options.visit([&](const quiz::OptionInfo& info) {
-    const bool wasScanned = scanned.contains(info.name);
-    const std::string_view expectedValue = wasScanned ? scale::kScannedValue : scale::kDefaultValue;
-    allAsExpected = allAsExpected && listed < names.size() && info.name == names[listed] &&
-                    info.value == expectedValue && info.wasSet == wasScanned;
+    allAsExpected = allAsExpected && listed < expected.size() &&
+                    info.name == expected[listed].first && info.value == expected[listed].second &&
+                    info.wasSet == (expected[listed].second == scale::kScannedValue);
     ++listed;
   });
-  return allAsExpected && listed == names.size();
+  return allAsExpected && listed == expected.size();
 }
 
 // Declares the case's names into `options` within the budget; false, with the benchmark marked
@@ -120,10 +123,7 @@ void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
   if (!declareChecked(state, options, names))
     return;
   const quiz::ScanOutcome first = options.scan(list);
-  std::set<std::string_view> scanned;
-  for (const std::string& argument : arguments)
-    scanned.insert(scale::nameInArgument(argument));
-  if (!first.completed() || !options.tail().empty() || !holdsExactly(options, names, scanned)) {
+  if (!first.completed() || !options.tail().empty() || !holdsExactly(options, names, arguments)) {
     state.SkipWithError("the scan did not set exactly the options named in the arguments");
     return;
   }

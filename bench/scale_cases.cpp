@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <utility>
 
 namespace scale {
@@ -93,6 +94,18 @@ std::vector<std::string> scanArguments(const std::vector<std::string>& names) {
 std::string_view nameInArgument(std::string_view argument) {
   argument.remove_prefix(2);  // "--"
   return argument.substr(0, argument.find('='));
+}
+
+std::vector<std::string_view> valuesAfterScan(const std::vector<std::string>& names,
+                                              const std::vector<std::string>& arguments) {
+  std::set<std::string_view> scanned;
+  for (const std::string& argument : arguments)
+    scanned.insert(nameInArgument(argument));
+  std::vector<std::string_view> values;
+  values.reserve(names.size());
+  for (const std::string& name : names)
+    values.push_back(scanned.contains(name) ? kScannedValue : kDefaultValue);
+  return values;
 }
 
 }  // namespace scale

@@ -66,4 +66,9 @@ std::vector<std::string> scanArguments(const std::vector<std::string>& names);
 // The name in an argument of scanArguments.
 std::string_view nameInArgument(std::string_view argument);
 
+// The value each of `names` should have after scanning `arguments`: the scanned value if an
+// argument names it, else the default.
+std::vector<std::string_view> valuesAfterScan(const std::vector<std::string>& names,
+                                              const std::vector<std::string>& arguments);
+
 }  // namespace scale

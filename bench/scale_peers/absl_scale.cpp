@@ -5,7 +5,6 @@
 #include <absl/flags/reflection.h>
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,18 +12,16 @@
 #include "absl_scale_flags.hpp"
 #include "bench/scale_benchmark.hpp"
 #include "bench/scale_cases.hpp"
+#include "scan_argv.hpp"
 
 namespace {
 
-// Whether every named flag has the scanned value and every other one its default.
+// Whether every flag has the value scanning `arguments` leaves.
 bool setExactly(const std::vector<std::string>& names, const std::vector<std::string>& arguments) {
-  std::set<std::string_view> scanned;
-  for (const std::string& argument : arguments)
-    scanned.insert(scale::nameInArgument(argument));
-  for (const std::string& name : names) {
-    const absl::CommandLineFlag* flag = absl::FindCommandLineFlag(name);
-    if (flag == nullptr || flag->CurrentValue() != (scanned.contains(name) ? scale::kScannedValue
-                                                                           : scale::kDefaultValue))
+  const std::vector<std::string_view> values = scale::valuesAfterScan(names, arguments);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const absl::CommandLineFlag* flag = absl::FindCommandLineFlag(names[i]);
+    if (flag == nullptr || flag->CurrentValue() != values[i])
       return false;
   }
   return true;
@@ -33,22 +30,18 @@ bool setExactly(const std::vector<std::string>& names, const std::vector<std::st
 void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
   const std::vector<std::string> names =
       scale::namesInOrder(scaleCase, static_cast<std::size_t>(state.range(0)));
-  std::vector<std::string> arguments = scale::scanArguments(names);
-  std::string programName = "scale";
-  std::vector<char*> argv{programName.data()};
-  for (std::string& argument : arguments)
-    argv.push_back(argument.data());
-  const int argc = static_cast<int>(argv.size());
+  scale::ScanArgv args(scale::scanArguments(names));
 
   // The positional arguments come back with the program name in front.
-  if (absl::ParseCommandLine(argc, argv.data()).size() != 1 || !setExactly(names, arguments)) {
+  if (absl::ParseCommandLine(args.argc(), args.argv()).size() != 1 ||
+      !setExactly(names, args.arguments())) {
     state.SkipWithError("Abseil did not set exactly the flags named in the arguments");
     return;
   }
 
   for (auto _ : state)
-    benchmark::DoNotOptimize(absl::ParseCommandLine(argc, argv.data()));
-  state.counters["per_argument"] = scale::timePer(arguments.size());
+    benchmark::DoNotOptimize(absl::ParseCommandLine(args.argc(), args.argv()));
+  state.counters["per_argument"] = scale::timePer(args.arguments().size());
 }
 
 const bool kRegistered = [] {

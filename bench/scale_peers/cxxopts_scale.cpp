@@ -3,13 +3,13 @@
 #include <cxxopts.hpp>
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/scale_benchmark.hpp"
 #include "bench/scale_cases.hpp"
+#include "scan_argv.hpp"
 
 namespace {
 
@@ -31,17 +31,12 @@ void declareCase(benchmark::State& state, const scale::Case& scaleCase) {
   state.counters["per_option"] = scale::timePer(count);
 }
 
-// Whether the parse gave every named option the scanned value and left every other one at its
-// default.
+// Whether the parse gave every option the value scanning `arguments` leaves.
 bool setExactly(const cxxopts::ParseResult& result, const std::vector<std::string>& names,
                 const std::vector<std::string>& arguments) {
-  std::set<std::string_view> scanned;
-  for (const std::string& argument : arguments)
-    scanned.insert(scale::nameInArgument(argument));
-  for (const std::string& name : names) {
-    const bool wasScanned = scanned.contains(name);
-    if (result[name].as<std::string>() !=
-        (wasScanned ? scale::kScannedValue : scale::kDefaultValue))
+  const std::vector<std::string_view> values = scale::valuesAfterScan(names, arguments);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (result[names[i]].as<std::string>() != values[i])
       return false;
   }
   return result.unmatched().empty();
@@ -51,16 +46,12 @@ bool setExactly(const cxxopts::ParseResult& result, const std::vector<std::strin
 void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
   const auto count = static_cast<std::size_t>(state.range(0));
   const std::vector<std::string> names = scale::namesInOrder(scaleCase, count);
-  const std::vector<std::string> arguments = scale::scanArguments(names);
-  std::vector<const char*> argv{"scale"};
-  for (const std::string& argument : arguments)
-    argv.push_back(argument.c_str());
-  const int argc = static_cast<int>(argv.size());
+  scale::ScanArgv args(scale::scanArguments(names));
 
   cxxopts::Options options("scale");
   declareAll(options, names);
   try {
-    if (!setExactly(options.parse(argc, argv.data()), names, arguments)) {
+    if (!setExactly(options.parse(args.argc(), args.argv()), names, args.arguments())) {
       state.SkipWithError("cxxopts did not set exactly the options named in the arguments");
       return;
     }
@@ -70,10 +61,10 @@ void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
   }
 
   for (auto _ : state) {
-    cxxopts::ParseResult result = options.parse(argc, argv.data());
+    cxxopts::ParseResult result = options.parse(args.argc(), args.argv());
     benchmark::DoNotOptimize(result);
   }
-  state.counters["per_argument"] = scale::timePer(arguments.size());
+  state.counters["per_argument"] = scale::timePer(args.arguments().size());
 }
 
 const bool kRegistered = [] {

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/scale_benchmark.hpp"
 #include "bench/scale_cases.hpp"
+#include "scan_argv.hpp"
 
 namespace {
 
@@ -18,57 +20,51 @@ constexpr int kFirstOptionValue = 256;
 
 // Scans `argv` (the program name first) against `table`, keeping each option's last value in
 // `values`; false if an argument was not one of the options.
-bool scanAll(std::vector<char*>& argv, const std::vector<option>& table,
+bool scanAll(scale::ScanArgv& args, const std::vector<option>& table,
              std::vector<const char*>& values) {
   optind = 0;  // a new scan, not the continuation of the last
   opterr = 0;
   int found;
   // "+": stop at the first non-option, as quiz does, instead of permuting the arguments.
-  while ((found = getopt_long(static_cast<int>(argv.size()), argv.data(), "+", table.data(),
-                              nullptr)) != -1) {
+  while ((found = getopt_long(args.argc(), args.argv(), "+", table.data(), nullptr)) != -1) {
     if (found < kFirstOptionValue)
       return false;
     values[static_cast<std::size_t>(found - kFirstOptionValue)] = optarg;
   }
-  return optind == static_cast<int>(argv.size());
+  return optind == args.argc();
 }
 
 void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
   const auto count = static_cast<std::size_t>(state.range(0));
   const std::vector<std::string> names = scale::namesInOrder(scaleCase, count);
-  std::vector<std::string> arguments = scale::scanArguments(names);
+  scale::ScanArgv args(scale::scanArguments(names));
 
   std::vector<option> table;
   for (std::size_t i = 0; i < count; ++i)
     table.push_back(
         {names[i].c_str(), required_argument, nullptr, kFirstOptionValue + static_cast<int>(i)});
   table.push_back({nullptr, 0, nullptr, 0});
-  std::string programName = "scale";
-  std::vector<char*> argv{programName.data()};
-  for (std::string& argument : arguments)
-    argv.push_back(argument.data());
   std::vector<const char*> values(count, nullptr);
 
-  if (!scanAll(argv, table, values)) {
+  if (!scanAll(args, table, values)) {
     state.SkipWithError("getopt_long refused an argument");
     return;
   }
-  for (const std::string& argument : arguments) {
-    const std::string name(scale::nameInArgument(argument));
-    std::size_t index = 0;
-    while (names[index] != name)
-      ++index;
-    if (values[index] == nullptr || values[index] != scale::kScannedValue) {
-      state.SkipWithError("getopt_long did not give an option its value");
+  // getopt_long knows no defaults: an option no argument names keeps no value.
+  const std::vector<std::string_view> expected = scale::valuesAfterScan(names, args.arguments());
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool wasScanned = expected[i] == scale::kScannedValue;
+    if (wasScanned ? values[i] == nullptr || values[i] != expected[i] : values[i] != nullptr) {
+      state.SkipWithError("getopt_long did not give exactly the named options their values");
       return;
     }
   }
 
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scanAll(argv, table, values));
+    benchmark::DoNotOptimize(scanAll(args, table, values));
     benchmark::ClobberMemory();
   }
-  state.counters["per_argument"] = scale::timePer(arguments.size());
+  state.counters["per_argument"] = scale::timePer(args.arguments().size());
 }
 
 const bool kRegistered = [] {

@@ -4,8 +4,8 @@
 //
 // gflags keeps one registry for the life of the process and cannot remove a flag from it, so a
 // family of names can be registered once per process only, and the registering is timed once:
-// bench/scale.sh runs each case in a process of its own. The parse runs against the flags of the
-// case registered before it.
+// bench/scale.sh runs each case in a process of its own, without a warm-up (which would
+// register the flags first). The parse runs against the flags of the case registered before it.
 #include <gflags/gflags.h>
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 
 #include "bench/scale_benchmark.hpp"
 #include "bench/scale_cases.hpp"
+#include "scan_argv.hpp"
 
 namespace {
 
@@ -71,15 +72,12 @@ void declareCase(benchmark::State& state, const scale::Case& scaleCase) {
   state.counters["per_option"] = scale::timePer(names.size());
 }
 
-// Whether every named flag has the scanned value and every other one its default.
+// Whether every flag has the value scanning `arguments` leaves.
 bool setExactly(const std::vector<std::string>& names, const std::vector<std::string>& arguments) {
-  std::set<std::string_view> scanned;
-  for (const std::string& argument : arguments)
-    scanned.insert(scale::nameInArgument(argument));
+  const std::vector<std::string_view> values = scale::valuesAfterScan(names, arguments);
   std::string value;
-  for (const std::string& name : names) {
-    if (!gflags::GetCommandLineOption(name.c_str(), &value) ||
-        value != (scanned.contains(name) ? scale::kScannedValue : scale::kDefaultValue))
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!gflags::GetCommandLineOption(names[i].c_str(), &value) || value != values[i])
       return false;
   }
   return true;
@@ -87,8 +85,8 @@ bool setExactly(const std::vector<std::string>& names, const std::vector<std::st
 
 // Parses a copy of `argv`, which gflags may reorder; the copy of a thousand pointers costs next to
 // nothing beside the parse. Gives how many arguments are left besides the program name.
-int parse(const std::vector<char*>& argv) {
-  std::vector<char*> copy = argv;
+int parse(const scale::ScanArgv& args) {
+  std::vector<char*> copy = args.copy();
   int argc = static_cast<int>(copy.size());
   char** pointers = copy.data();
   const auto firstLeft = gflags::ParseCommandLineFlags(&argc, &pointers, /*remove_flags=*/true);
@@ -98,22 +96,18 @@ int parse(const std::vector<char*>& argv) {
 void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
   const std::vector<std::string> names =
       scale::namesInOrder(scaleCase, static_cast<std::size_t>(state.range(0)));
-  std::vector<std::string> arguments = scale::scanArguments(names);
-  std::string programName = "scale";
-  std::vector<char*> argv{programName.data()};
-  for (std::string& argument : arguments)
-    argv.push_back(argument.data());
+  const scale::ScanArgv args(scale::scanArguments(names));
 
   if (!registerOnce(state, names, scaleCase))
     return;
-  if (parse(argv) != 0 || !setExactly(names, arguments)) {
+  if (parse(args) != 0 || !setExactly(names, args.arguments())) {
     state.SkipWithError("gflags did not set exactly the flags named in the arguments");
     return;
   }
 
   for (auto _ : state)
-    benchmark::DoNotOptimize(parse(argv));
-  state.counters["per_argument"] = scale::timePer(arguments.size());
+    benchmark::DoNotOptimize(parse(args));
+  state.counters["per_argument"] = scale::timePer(args.arguments().size());
 }
 
 const bool kRegistered = [] {
