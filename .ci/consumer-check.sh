@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Builds the small consumer project in tests/consumer against the option library twice: once
-# through the installed CMake package, once with add_subdirectory. Each build runs its program
-# and compares what it prints. Fails if the install rules, the public headers or the exported
-# target break. Needs only cmake, make and g++.
+# Builds the small consumer project in tests/consumer against the option library three ways:
+# through the installed CMake package, with add_subdirectory, and with plain compiler commands
+# and pkg-config against the installed prefix. Each build runs its program and compares what it
+# prints. The consumer's own code is compiled with strict warnings while the library's headers
+# are reached through -I, as add_subdirectory, FetchContent and pkg-config users reach them;
+# the add_subdirectory build compiles the library and the consumer without exceptions. Fails if
+# the install rules, the pkg-config file, the public headers or the exported target break.
+# Needs cmake, make, g++ and pkg-config; also compiles with clang++ when it is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# What a careful user compiles with; the public headers must stay clean under it.
+readonly STRICT_WARNINGS=(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror)
+# The same warnings for the consumer's CMake builds, as a CMake list.
+consumer_warnings=$(
+  IFS=';'
+  echo "${STRICT_WARNINGS[*]}"
+)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -40,8 +51,17 @@ Usage of greet:
   echo "ok: $greet"
 }
 
-step "install the project into a scratch prefix"
+step "install after building only quiz, as the README's run command does"
 cmake -S . -B "$scratch/build" -DQUIZ_BUILD_TESTS=OFF -DQUIZ_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$scratch/build" -j --target quiz >/dev/null
+cmake --install "$scratch/build" --prefix "$scratch/prefix-quiz" >"$scratch/install-log"
+[[ -x $scratch/prefix-quiz/bin/quiz ]] || fail "quiz was built but not installed"
+[[ ! -e $scratch/prefix-quiz/bin/inheritance ]] || fail "inheritance installed without being built"
+grep -q 'Not installing inheritance' "$scratch/install-log" ||
+  fail "installing did not say that inheritance was left out"
+[[ -f $scratch/prefix-quiz/lib/libquiz_options.a ]] || fail "the library was not installed"
+
+step "install everything into a scratch prefix"
 cmake --build "$scratch/build" -j >/dev/null
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
 readonly PUBLIC_HEADERS=(quiz/arena.hpp quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/output.hpp quiz/quote.hpp)
@@ -56,13 +76,47 @@ done
 step "consumer through find_package"
 # A copy away from the source tree, so that nothing but the installed package can be found.
 cp -R tests/consumer "$scratch/consumer"
-cmake -S "$scratch/consumer" -B "$scratch/consumer-package" -DCMAKE_PREFIX_PATH="$scratch/prefix"
+cmake -S "$scratch/consumer" -B "$scratch/consumer-package" -DCMAKE_PREFIX_PATH="$scratch/prefix" \
+  -DCONSUMER_WARNING_FLAGS="$consumer_warnings"
 cmake --build "$scratch/consumer-package" -j
 check_program "$scratch/consumer-package/greet"
 
-step "consumer through add_subdirectory"
-cmake -S "$scratch/consumer" -B "$scratch/consumer-subdir" -DQUIZ_SOURCE_DIR="$root"
+step "consumer through add_subdirectory, the library and the consumer without exceptions"
+cmake -S "$scratch/consumer" -B "$scratch/consumer-subdir" -DQUIZ_SOURCE_DIR="$root" \
+  -DCONSUMER_WARNING_FLAGS="$consumer_warnings" \
+  -DCMAKE_CXX_FLAGS=-fno-exceptions -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$scratch/consumer-subdir/CMakeCache.txt" &&
   fail "add_subdirectory forced the parent's build type"
+# The strict warnings prove something only if the headers are not system headers here.
+greeter_command=$(grep '"command":.*greeter\.cpp' "$scratch/consumer-subdir/compile_commands.json")
+[[ $greeter_command == *"-I$root "* && $greeter_command != *-isystem* ]] ||
+  fail "add_subdirectory does not reach the library's headers through -I: $greeter_command"
 cmake --build "$scratch/consumer-subdir" -j
 check_program "$scratch/consumer-subdir/greet"
+
+step "consumer through pkg-config and plain compiler commands"
+export PKG_CONFIG_PATH="$scratch/prefix/lib/pkgconfig"
+version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$scratch/prefix/lib/cmake/quiz/quizConfigVersion.cmake")
+[[ $(pkg-config --modversion quiz) == "$version" ]] ||
+  fail "quiz.pc gives version $(pkg-config --modversion quiz), the CMake package $version"
+[[ -f $(pkg-config --variable=libdir quiz)/libquiz_options.a ]] || fail "quiz.pc: libdir has no library"
+[[ -f $(pkg-config --variable=includedir quiz)/quiz/options.hpp ]] || fail "quiz.pc: includedir has no headers"
+read -ra quiz_cflags <<<"$(pkg-config --cflags quiz)"
+read -ra quiz_libs <<<"$(pkg-config --libs quiz)"
+compilers=(g++)
+if command -v clang++ >/dev/null; then compilers+=(clang++); else echo "clang++ not found: g++ only"; fi
+for cxx in "${compilers[@]}"; do
+  out=$scratch/plain-$cxx
+  mkdir "$out"
+  flags=(-std=c++20 "${STRICT_WARNINGS[@]}")
+  # Each public header on its own: it must compile without the others before it.
+  for header in "${PUBLIC_HEADERS[@]}"; do
+    printf '#include "%s"\n' "$header" |
+      "$cxx" "${flags[@]}" "${quiz_cflags[@]}" -fsyntax-only -x c++ - || fail "$cxx: $header"
+  done
+  "$cxx" "${flags[@]}" -fPIC -shared -I"$scratch/consumer/include" "${quiz_cflags[@]}" \
+    "$scratch/consumer/greeter.cpp" -o "$out/libgreeter.so" "${quiz_libs[@]}"
+  "$cxx" "${flags[@]}" -I"$scratch/consumer/include" "$scratch/consumer/main.cpp" \
+    -o "$out/greet" -L"$out" -lgreeter -Wl,-rpath,"$out"
+  check_program "$out/greet"
+done

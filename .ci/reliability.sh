@@ -3,7 +3,10 @@
 #   1. the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   2. each libFuzzer target for a bounded time on a scratch copy of its seed corpus;
 #   3. valgrind over quiz on its main paths and over inheritance, whose one deliberate leak is
-#      suppressed.
+#      suppressed;
+#   4. quiz's end-to-end tests against a dynamically linked quiz without sanitizers: its start-up
+#      differs from the static one's, and the address-space limits the out-of-memory tests set
+#      are out of reach under AddressSanitizer.
 # Meant for root on Debian 12 with no standard input; installs what it needs first.
 # FUZZ_SECONDS (default 60) sets how long each fuzz target runs.
 set -euo pipefail
@@ -124,3 +127,10 @@ else
 fi
 ((memcheck_failed == 0)) || { echo "valgrind found a failure"; exit 1; }
 echo "valgrind: $((SECONDS - start)) s"
+
+step "end to end: quiz linked dynamically, without sanitizers"
+start=$SECONDS
+cmake --preset dynamic >/dev/null
+cmake --build --preset dynamic -j "$JOBS" --target quiz_program_test
+build-dynamic/tests/quiz/quiz_program_test
+echo "dynamic end to end: $((SECONDS - start)) s"

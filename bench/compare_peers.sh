@@ -260,17 +260,20 @@ measure_wall() {
         print id, "time", seconds; print id, "ratio", seconds / $2; print id, "faults", faults
       }
     }' "$raw" | sort -k1,1 -k2,2 -k3,3g | awk '
+    # The median, the count and the quartiles (the middle half of the values lies between them).
     function flush() {
-      if (n > 0)
-        print id, measure, (n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2), n
+      if (n > 0) {
+        q = int((n + 3) / 4)
+        print id, measure, (n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2), n, v[q], v[n + 1 - q]
+      }
     }
     $1 != id || $2 != measure { flush(); id = $1; measure = $2; n = 0 }
     { v[++n] = $3 }
     END { flush() }' >"$medians" || die "summing up the timings failed"
-  while read -r id measure value count; do
+  while read -r id measure value count low high; do
     case $measure in
       time) WALL[$id]=$value RUNS[$id]=$count ;;
-      ratio) RATIO[$id]=$value ;;
+      ratio) RATIO[$id]=$value RATIO_LOW[$id]=$low RATIO_HIGH[$id]=$high ;;
       faults) printf -v "FAULTS[$id]" '%.0f' "$value" ;;
     esac
   done <"$medians"
@@ -323,9 +326,16 @@ wall_cell() {
   echo "$cell"
 }
 
-# The median per-round wall ratio to quiz of key/style/n.
+# The median per-round wall ratio to quiz of key/style/n, and the quartiles of those ratios.
 wall_ratio() {
-  awk -v r="${RATIO[$1/$2/$3]}" 'BEGIN { printf "%.2f×\n", r }'
+  awk -v r="${RATIO[$1/$2/$3]}" -v low="${RATIO_LOW[$1/$2/$3]}" -v high="${RATIO_HIGH[$1/$2/$3]}" \
+    'BEGIN { printf "%.2f× (%.2f–%.2f)\n", r, low, high }'
+}
+
+# quiz's wall time over key's at style/n: the inverse of wall_ratio, quartiles included.
+inverse_ratio() {
+  awk -v r="${RATIO[$1/$2/$3]}" -v low="${RATIO_LOW[$1/$2/$3]}" -v high="${RATIO_HIGH[$1/$2/$3]}" \
+    'BEGIN { printf "%.2f× (%.2f–%.2f)", 1 / r, 1 / high, 1 / low }'
 }
 
 name_cell() {
@@ -435,7 +445,7 @@ print_notes() {
     "between 100 and 1k arguments (1.00: linear; a quadratic cost gives about 100)." \
     "Wall: median of $((WALL_PASSES * WALL_ROUNDS)) runs from fork to exit, stdout on /dev/null," \
     "in rounds that run every program once in a new shuffled order, $WALL_ROUNDS rounds per size" \
-    "in each of $WALL_PASSES passes over all sizes; ÷ quiz is the median of the per-round ratios." \
+    "in each of $WALL_PASSES passes over all sizes; ÷ quiz is the median of the per-round ratios, with their quartiles in brackets." \
     "Minor faults: median ru_minflt from wait4. Peers: -O2, libraries as Debian ships them." \
     "Every program runs from a copy in one directory, made the same way, with an empty" \
     "environment."
@@ -444,8 +454,8 @@ print_notes() {
     "their output there is longer than quiz's. The limits print nothing."
   for style in "${STYLES[@]}"; do
     echo "quiz ÷ same-output floor, wall at 100k ${STYLE_TITLE[$style]}:" \
-      "$(awk -v r="${RATIO[stdio-static/$style/100000]}" 'BEGIN { printf "%.2f×", 1 / r }');" \
-      "÷ static getopt_long_only: $(awk -v r="${RATIO[getopt-static/$style/100000]}" 'BEGIN { printf "%.2f×", 1 / r }')."
+      "$(inverse_ratio stdio-static "$style" 100000);" \
+      "÷ static getopt_long_only: $(inverse_ratio getopt-static "$style" 100000)."
   done
   echo "Output checked against the expected report for $(join_by ', ' "${vectors[@]}")" \
     "(programs that parse), and for $(join_by ', ' "${CHECK_SIZES[@]}") arguments of both kinds."
@@ -538,7 +548,7 @@ main() {
   [[ -x $QUIZ && -f $QUIZ ]] || die "no quiz program at $QUIZ (build it with: cmake -S . -B build && cmake --build build -j)"
   WORK=$(mktemp -d)
   trap 'rm -rf "$WORK"' EXIT
-  declare -gA IR FITTED COUNT_MINUTES WALL RUNS RATIO FAULTS NOTE
+  declare -gA IR FITTED COUNT_MINUTES WALL RUNS RATIO RATIO_LOW RATIO_HIGH FAULTS NOTE
   bash tools/install-deps.sh bench || die "installing the benchmark tools failed"
   build_peers
   stage_programs

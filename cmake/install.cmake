@@ -1,12 +1,21 @@
-# Installs the programs, the option library with its public headers, and a CMake package, so
-# that another project can write:
+# Installs the programs, the option library with its public headers, a CMake package and a
+# pkg-config file, so that another project can write:
 #   find_package(quiz 1 CONFIG REQUIRED)
 #   target_link_libraries(app PRIVATE quiz::options)
+# or compile with `pkg-config --cflags --libs quiz`.
+#
+# Installing builds nothing: it takes what the builds so far made. The library is needed (either
+# README command builds it, as quiz links it); a program that was not built is left out with a
+# note, since the run command builds only quiz.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(QUIZ_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quiz)
 
+install(CODE "
+  if(NOT EXISTS [[$<TARGET_FILE:quiz_options>]])
+    message(FATAL_ERROR [[The option library has not been built yet: run `cmake --build ${PROJECT_BINARY_DIR}` first.]])
+  endif()")
 install(TARGETS quiz_options
   EXPORT quizTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -26,7 +35,29 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/quizConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/quizConfig.cmake ${PROJECT_BINARY_DIR}/quizConfigVersion.cmake
   DESTINATION ${QUIZ_PACKAGE_DIR})
 
+# pkg-config names the prefix given to `cmake --install --prefix`, which is known only when
+# installing, so quiz.pc is written then.
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(QUIZ_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(QUIZ_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+install(CODE "
+  set(QUIZ_PC_VERSION [[${PROJECT_VERSION}]])
+  set(QUIZ_PC_LIBDIR [[${QUIZ_PC_LIBDIR}]])
+  set(QUIZ_PC_INCLUDEDIR [[${QUIZ_PC_INCLUDEDIR}]])
+  configure_file([[${CMAKE_CURRENT_LIST_DIR}/quiz.pc.in]] [[${PROJECT_BINARY_DIR}/quiz.pc]] @ONLY)")
+install(FILES ${PROJECT_BINARY_DIR}/quiz.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
 if(QUIZ_BUILD_PROGRAMS)
-  install(TARGETS quiz inheritance RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  foreach(program quiz inheritance)
+    install(CODE "
+      if(NOT EXISTS [[$<TARGET_FILE:${program}>]])
+        message(STATUS [[Not installing ${program}: it has not been built (cmake --build ${PROJECT_BINARY_DIR} builds it)]])
+      endif()")
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} OPTIONAL)
+  endforeach()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quiz)

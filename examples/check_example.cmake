@@ -1,11 +1,12 @@
-# cmake -DPROGRAM=<path> -DARGUMENTS=<list> -DEXPECTED=<file> -P check_example.cmake
-# Runs the program and compares "status", "stdout" and "stderr" with the expected file, which
-# holds them in this form:
+# cmake -DPROGRAM=<path> -DDIRECTORY=<dir> -DARGUMENTS=<list> -DEXPECTED=<file> -P check_example.cmake
+# Runs the program from DIRECTORY (PROGRAM may be relative to it, so that a program that names
+# itself by argv[0] prints the same name wherever the build folder is) and compares "status",
+# "stdout" and "stderr" with the expected file, which holds them in this form:
 #   status: <n>
 #   --- stdout
 #   <bytes>--- stderr
 #   <bytes>
-execute_process(COMMAND ${PROGRAM} ${ARGUMENTS}
+execute_process(COMMAND ${PROGRAM} ${ARGUMENTS} WORKING_DIRECTORY ${DIRECTORY}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(actual "status: ${status}\n--- stdout\n${out}--- stderr\n${err}")
 file(READ ${EXPECTED} expected)

@@ -138,6 +138,15 @@ std::optional<std::string> assign(Values& values, const std::string& name,
   return std::nullopt;
 }
 
+// set(name, text): as assign, but a name that no option can have is refused as such.
+std::optional<std::string> setByName(Values& values, const std::string& name,
+                                     const std::string& text) {
+  if (name.empty() || name[0] == '-' ||
+      name.find_first_of(std::string_view("=\0", 2)) != std::string::npos)
+    return "bad flag name: " + quiz::quote(name);
+  return assign(values, name, text);
+}
+
 // The command-line rules, step by step as a user would read them.
 Expectation model(const std::vector<std::string>& args) {
   Expectation e;
@@ -296,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name(last.substr(0, equals));
     const std::string text(equals == std::string_view::npos ? "" : last.substr(equals + 1));
     Values values = expected.values;
-    const std::optional<std::string> message = assign(values, name, text);
+    const std::optional<std::string> message = setByName(values, name, text);
     const ScanOutcome set = options.set(name, text);
     FUZZ_CHECK(set.kind == (message ? ScanOutcome::Kind::error : ScanOutcome::Kind::completed));
     FUZZ_CHECK(set.message == message.value_or(""));

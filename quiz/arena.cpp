@@ -4,15 +4,47 @@
 #include <cstdint>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIZ_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIZ_ASAN 1
+#endif
+#endif
+
+#ifdef QUIZ_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace quiz::detail {
 namespace {
 
 // A heap chunk holds the records and values of a few dozen options.
 constexpr std::size_t kChunkSize = 2048;
 
+// Under AddressSanitizer, memory the arena has given back is marked unusable, so that a handle
+// read after its set is gone is reported even where the memory was the caller's.
+void markUnusable([[maybe_unused]] std::span<std::byte> memory) {
+#ifdef QUIZ_ASAN
+  ASAN_POISON_MEMORY_REGION(memory.data(), memory.size());
+#endif
+}
+
+void markUsable([[maybe_unused]] std::span<std::byte> memory) {
+#ifdef QUIZ_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(memory.data(), memory.size());
+#endif
+}
+
 }  // namespace
 
+Arena::Arena(std::span<std::byte> memory)
+    : next_(memory.data()), end_(memory.data() + memory.size()), callersMemory_(memory) {
+  markUsable(memory);
+}
+
 Arena::~Arena() {
+  markUnusable(callersMemory_);
   while (heapChunks_ != nullptr) {
     ChunkHeader* previous = heapChunks_->previous;
     ::operator delete(heapChunks_);
@@ -24,9 +56,11 @@ void* Arena::allocateInNewChunk(std::size_t size, std::size_t alignment) {
   // The header keeps the chunk's start aligned for anything, since operator new's is.
   constexpr std::size_t kHeader = alignof(std::max_align_t);
   static_assert(sizeof(ChunkHeader) <= kHeader);
-  if (size > SIZE_MAX - kHeader - alignment)
-    throw std::bad_alloc();
-  const std::size_t chunkSize = std::max(kChunkSize, kHeader + size + alignment);
+  // A size no chunk can hold is asked of operator new all the same, which fails it the way it
+  // fails any allocation (new-handler, then std::bad_alloc), so the arena never throws itself.
+  const std::size_t chunkSize = size > SIZE_MAX - kHeader - alignment
+                                    ? SIZE_MAX
+                                    : std::max(kChunkSize, kHeader + size + alignment);
   auto* chunk = static_cast<std::byte*>(::operator new(chunkSize));
   heapChunks_ = ::new (chunk) ChunkHeader{heapChunks_};
   next_ = chunk + kHeader;

@@ -16,14 +16,14 @@ class Arena {
  public:
   Arena() = default;
   // Uses `memory` before the heap; `memory` must outlive the arena.
-  explicit Arena(std::span<std::byte> memory)
-      : next_(memory.data()), end_(memory.data() + memory.size()) {}
+  explicit Arena(std::span<std::byte> memory);
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
   Arena(Arena&& other) noexcept
       : next_(std::exchange(other.next_, nullptr)),
         end_(std::exchange(other.end_, nullptr)),
-        heapChunks_(std::exchange(other.heapChunks_, nullptr)) {}
+        heapChunks_(std::exchange(other.heapChunks_, nullptr)),
+        callersMemory_(std::exchange(other.callersMemory_, {})) {}
   Arena& operator=(Arena&& other) noexcept {
     Arena taken(std::move(other));
     swap(taken);
@@ -54,11 +54,13 @@ class Arena {
     std::swap(next_, other.next_);
     std::swap(end_, other.end_);
     std::swap(heapChunks_, other.heapChunks_);
+    std::swap(callersMemory_, other.callersMemory_);
   }
 
   std::byte* next_ = nullptr;  // the free part of the current chunk
   std::byte* end_ = nullptr;
-  ChunkHeader* heapChunks_ = nullptr;  // the newest first
+  ChunkHeader* heapChunks_ = nullptr;   // the newest first
+  std::span<std::byte> callersMemory_;  // given back when the arena ends
 };
 
 }  // namespace quiz::detail

@@ -31,6 +31,12 @@ enum class ValueMessage {
   boolean,  // invalid boolean value "<value>" for -<name>: <reason>
 };
 
+// Which occurrence of an option a text comes from, for a kind that treats the first one apart
+// (a list replaces its default with the first element given, then appends).
+struct Occurrence {
+  bool first;  // nothing has set the option since it was declared
+};
+
 // What format may give: a string of its own, or a view of text that outlives the call.
 template <typename T>
 concept FormattedText = std::same_as<T, std::string> || std::same_as<T, std::string_view>;
@@ -40,7 +46,9 @@ concept FormattedText = std::same_as<T, std::string> || std::same_as<T, std::str
 //
 //   using Value                         the type of the option's value
 //   name                                the kind's word: "int", "string"; shown in the listing
-//                                       after the option's name unless the kind stands alone
+//                                       after the option's name unless the kind stands alone;
+//                                       static, or a member for a kind whose word depends on
+//                                       its settings
 //   valueWhenAlone                      std::nullopt: the option takes a value, from "=value" or
 //                                       the next argument; otherwise the text it stands for
 //                                       when given alone (a boolean: "true")
@@ -48,18 +56,26 @@ concept FormattedText = std::same_as<T, std::string> || std::same_as<T, std::str
 //   badValueMessage                     the template of the message for a value not read
 //   parse(text) -> Parsed<Value>        reads a value
 //   format(value) -> std::string        the value's text form, used for defaults and lookups;
-//                    or std::string_view  a view serves where the text already exists (the
-//                                       value itself, a literal) and outlives the call
+//                    or std::string_view  a view only of text that outlives the call (the value
+//                                       itself, a literal), never of a temporary
 //   isZero(value) -> bool               whether the value is its kind's zero (empty, 0, false),
 //                                       in which case the listing shows no default
 // and may provide
-//   assign(value&, text) -> string_view reads text into an existing value, returning the reason
-//                                       it was refused or nothing; used instead of parse when
-//                                       present, for a kind that can reuse the value's storage
+//   assign(value&, text, Occurrence)    reads text into the existing value, returning the reason
+//     -> std::string_view               it was refused or nothing; used instead of parse when
+//                                       present, by a kind that reuses the value's storage or
+//                                       builds the value up over several occurrences
+//   words() -> std::span<const std::string>  every value the kind accepts, when it keeps such a
+//                                       list (a choice): offered by shell completion
+//   valueIsPath                         static bool: the value names a file, so shell completion
+//                                       offers file names for it
+//
+// A reason a kind gives must outlive the option set: a literal, or text the kind instance owns.
+// Neither parse, format nor assign may throw: scan and set pass an exception on unchanged.
 template <typename K>
 concept OptionKind = std::copy_constructible<K> && std::movable<typename K::Value> &&
     requires(const K& kind, std::string_view text, const typename K::Value& value) {
-  { K::name } -> std::convertible_to<std::string_view>;
+  { kind.name } -> std::convertible_to<std::string_view>;
   { K::valueWhenAlone } -> std::convertible_to<std::optional<std::string_view>>;
   { K::quotesDefault } -> std::convertible_to<bool>;
   { K::badValueMessage } -> std::convertible_to<ValueMessage>;
@@ -86,7 +102,7 @@ struct StringKind {
 
   Parsed<std::string> parse(std::string_view text) const { return {std::string(text), {}}; }
   // Scanning one value after another reuses the string's storage.
-  std::string_view assign(std::string& value, std::string_view text) const {
+  std::string_view assign(std::string& value, std::string_view text, Occurrence) const {
     value.assign(text);
     return {};
   }
@@ -117,7 +133,6 @@ struct BooleanKind {
 
   Parsed<bool> parse(std::string_view text) const;
   std::string_view format(bool value) const {
-    // Two views, not one pointer: the length of each is then known without strlen.
     return value ? std::string_view("true") : std::string_view("false");
   }
   bool isZero(bool value) const { return !value; }

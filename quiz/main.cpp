@@ -19,17 +19,27 @@ namespace {
 // listing, 2 for a scanning error (reportScanStop).
 constexpr int kOutOfMemoryStatus = 1;
 
+// The name the out-of-memory line starts with: the program name as invoked, set as main starts.
+const char* outOfMemoryName = "quiz";
+
 // "<program name>: out of memory\n" as one line, written without allocating.
-void reportOutOfMemory(int argc, char** argv) {
-  const char* programName = argc > 0 && argv[0] != nullptr ? argv[0] : "quiz";
-  const std::string_view pieces[] = {programName, ": out of memory\n"};
+void reportOutOfMemory() {
+  const std::string_view pieces[] = {outOfMemoryName, ": out of memory\n"};
   quiz::writeAll(STDERR_FILENO, pieces);
+}
+
+// Called by operator new when an allocation fails. Throwing std::bad_alloc from there needs
+// memory too, which is missing when the C++ runtime could not set aside its emergency pool at
+// load time; so the run ends here. Nothing is buffered, and exit's clean-up could allocate.
+[[noreturn]] void endOutOfMemory() {
+  reportOutOfMemory();
+  _exit(kOutOfMemoryStatus);
 }
 
 // Each report line reaches standard output as one write. A short line is put together on the
 // stack; a long value is written from where it lies, between its label and the line end. Neither
-// allocates. Inlined, so that copying the constant label is a move of fixed size, not a call.
-[[gnu::always_inline]] inline void writeReportLine(std::string_view label, std::string_view value) {
+// allocates.
+void writeReportLine(std::string_view label, std::string_view value) {
   char line[128];
   if (label.size() + value.size() < sizeof line) {
     std::memcpy(line, label.data(), label.size());
@@ -45,51 +55,45 @@ void reportOutOfMemory(int argc, char** argv) {
 constexpr std::string_view kTailOpen = "tail: [";
 constexpr std::string_view kTailClose = "]\n";
 
-// The tail line copied into a string sized once, for arguments that do not lie back to back.
-// Kept out of line: inlined, it made the loops of writeTailLine dearer (callgrind, about two
-// instructions an argument).
-[[gnu::noinline]] void writeCopiedTailLine(std::span<char* const> tail, std::size_t joinedSize) {
-  std::string line;
-  line.reserve(kTailOpen.size() + joinedSize + kTailClose.size());
-  line.append(kTailOpen);
+// The tail line copied into a string, for arguments that do not lie back to back.
+void writeCopiedTailLine(std::span<char* const> tail) {
+  std::string line(kTailOpen);
   for (std::size_t i = 0; i < tail.size(); ++i) {
     if (i > 0)
       line += ' ';
-    line.append(tail[i]);
+    line += tail[i];
   }
-  line.append(kTailClose);
+  line += kTailClose;
   quiz::writeAll(STDOUT_FILENO, line);
 }
 
+// The tail line written from where the arguments lie, when each starts right after the previous
+// one's NUL as the kernel lays them out: those NULs become the spaces, so that a long tail is
+// never copied into fresh memory. False, with nothing changed, when they do not lie so. `tail` is
+// not empty.
+bool writeTailLineInPlace(std::span<char* const> tail) {
+  std::size_t joinedSize = tail.size() - 1;  // the spaces
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    const std::size_t length = std::strlen(tail[i]);
+    if (i + 1 < tail.size() && tail[i + 1] != tail[i] + length + 1)
+      return false;
+    joinedSize += length;
+  }
+  // Measured again rather than kept, which would take memory.
+  for (std::size_t i = 0; i + 1 < tail.size(); ++i)
+    tail[i][std::strlen(tail[i])] = ' ';
+  const std::string_view pieces[] = {kTailOpen, {tail[0], joinedSize}, kTailClose};
+  quiz::writeAll(STDOUT_FILENO, pieces);
+  return true;
+}
+
 // "tail: [a b c]\n": the arguments as they are, joined by single spaces, in one write.
-//
-// The kernel lays the arguments out back to back, each right after the previous one's NUL. When
-// they still lie so, the NULs between them become the spaces and the line is written from where
-// the arguments lie: the line's length in fresh pages is not touched at all, which at 100,000
-// arguments was most of the difference in wall time to a C program.
 void writeTailLine(std::span<char* const> tail) {
   if (tail.empty()) {
     quiz::writeAll(STDOUT_FILENO, "tail: []\n");
-    return;
+  } else if (!writeTailLineInPlace(tail)) {
+    writeCopiedTailLine(tail);
   }
-  std::size_t joinedSize = tail.size() - 1;  // the spaces
-  bool backToBack = true;
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const std::size_t length = std::strlen(tail[i]);
-    joinedSize += length;
-    if (i + 1 < tail.size() && tail[i + 1] != tail[i] + length + 1)
-      backToBack = false;
-  }
-  if (backToBack) {
-    // Each argument is measured again rather than its length kept, which would take memory;
-    // strlen costs less than looking at every byte for NULs (about 16 instructions an argument).
-    for (std::size_t i = 0; i + 1 < tail.size(); ++i)
-      tail[i][std::strlen(tail[i])] = ' ';
-    const std::string_view pieces[] = {kTailOpen, {tail[0], joinedSize}, kTailClose};
-    quiz::writeAll(STDOUT_FILENO, pieces);
-    return;
-  }
-  writeCopiedTailLine(tail, joinedSize);
 }
 
 // The tail as the arguments the program received, which it may change in place.
@@ -106,7 +110,11 @@ std::span<char* const> tailArguments(quiz::ArgList tail, char** argv) {
 // Running out of memory anywhere ends the run with one line instead of an abort; whatever was
 // written before it stays written.
 int main(int argc, char** argv) try {
+  // First: the end-to-end tests take SIGPIPE being ignored as the sign that main was reached.
   quiz::ignoreBrokenPipeSignal();
+  if (argc > 0 && argv[0] != nullptr)
+    outOfMemoryName = argv[0];
+  std::set_new_handler(endOutOfMemory);
 
   quiz::OptionSet& options = quiz::commandLine();
   std::string* wordPtr = options.declare<quiz::StringKind>("word", "foo", quiz::Usage("a string"));
@@ -130,6 +138,7 @@ int main(int argc, char** argv) try {
   writeTailLine(tailArguments(options.tail(), argv));
   return 0;
 } catch (const std::bad_alloc&) {
-  reportOutOfMemory(argc, argv);
+  // A request too large for any allocator is refused by throwing before anything is asked for.
+  reportOutOfMemory();
   return kOutOfMemoryStatus;
 }

@@ -1,11 +1,8 @@
 #include "quiz/options.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <concepts>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include <unistd.h>
@@ -34,164 +31,25 @@ ScanOutcome badValue(ValueMessage wording, std::string_view value, std::string_v
   return errorOutcome(std::move(message));
 }
 
-// A declaration the program must not make: says which and why, then stops the program. An
-// option that could never be matched, or that silently replaces another, is a fault of the
-// program that no user input can mend, so it is not left for a scan to stumble on.
-[[noreturn]] void refuseDeclaration(std::string_view problem) {
-  std::string line = "quiz options: ";
-  line.append(problem).append("\n");
-  writeAll(STDERR_FILENO, line);
-  std::abort();
-}
+// What can be wrong with a name an option is declared with.
+enum class NameProblem { none, empty, leadingDash, equalsSign, nulByte, declaredTwice };
 
-// An option argument split at its first "=": `-name=value` or just `-name`.
-struct OptionText {
-  std::string_view name;
-  std::string_view value;
-  bool hasValue;
-};
-
-// The unsigned number whose big-endian form starts at `bytes`.
-template <typename T>
-requires std::same_as<T, std::uint32_t> || std::same_as<T, std::uint64_t> T
-bigEndian(const unsigned char* bytes) {
-  T value;
-  std::memcpy(&value, bytes, sizeof value);
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (sizeof value == 8)
-      value = __builtin_bswap64(value);
-    else
-      value = __builtin_bswap32(value);
-  }
-  return value;
-}
-
-// Copies `size` bytes, which may be none. Up to sixteen, as most names, usage texts and values
-// are, take at most two overlapping loads and stores of one width, in line; a call to memcpy
-// cost about twice as many instructions. Longer texts go to memcpy.
-inline void copyBytes(char* to, const char* from, std::size_t size) {
-  const auto copyEnds = [&]<typename Word>(Word) {
-    Word first;
-    Word last;
-    std::memcpy(&first, from, sizeof(Word));
-    std::memcpy(&last, from + size - sizeof(Word), sizeof(Word));
-    std::memcpy(to, &first, sizeof(Word));
-    std::memcpy(to + size - sizeof(Word), &last, sizeof(Word));
-  };
-  if (size > 16) {
-    std::memcpy(to, from, size);
-  } else if (size >= 8) {
-    copyEnds(std::uint64_t{});
-  } else if (size >= 4) {
-    copyEnds(std::uint32_t{});
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
-OptionText splitAtEquals(std::string_view text) {
-  std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos)
-    return {text, {}, false};
-  return {text.substr(0, equals), text.substr(equals + 1), true};
-}
-
-}  // namespace
-
-ArgList argumentsAfterProgramName(int argc, const char* const* argv) {
-  if (argc < 1 || argv == nullptr)
-    return {};
-  return ArgList(argv + 1, static_cast<std::size_t>(argc) - 1);
-}
-
-OptionSet::OptionSet(OptionSet&& other) noexcept
-    : arena_(std::move(other.arena_)),
-      byName_(std::exchange(other.byName_, {})),
-      byNameCapacity_(std::exchange(other.byNameCapacity_, 0)),
-      tail_(std::exchange(other.tail_, {})) {}
-
-OptionSet& OptionSet::operator=(OptionSet&& other) noexcept {
-  if (this != &other) {
-    destroyOptions();
-    arena_ = std::move(other.arena_);
-    byName_ = std::exchange(other.byName_, {});
-    byNameCapacity_ = std::exchange(other.byNameCapacity_, 0);
-    tail_ = std::exchange(other.tail_, {});
-  }
-  return *this;
-}
-
-OptionSet::~OptionSet() {
-  destroyOptions();
-}
-
-// The arena frees memory but destroys nothing: an option may own memory of its own, such as a
-// long string value's.
-void OptionSet::destroyOptions() noexcept {
-  for (const NameEntry& entry : byName_)
-    entry.option->~Option();
-}
-
-// Reads a name's bytes with at most three loads of fixed width, which overlap for lengths that
-// are not a power of two: a copy of variable length would be a call.
-inline std::uint64_t OptionSet::keyOf(std::string_view name) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
-  const std::size_t size = name.size();
-  if (size >= 8)
-    return bigEndian<std::uint64_t>(bytes);
-  if (size >= 4) {
-    // The first four bytes at the top, the last four just below where they end.
-    return std::uint64_t{bigEndian<std::uint32_t>(bytes)} << 32 |
-           std::uint64_t{bigEndian<std::uint32_t>(bytes + size - 4)} << (64 - 8 * size);
-  }
-  if (size > 0) {
-    return std::uint64_t{bytes[0]} << 56 | std::uint64_t{bytes[size / 2]} << (56 - 8 * (size / 2)) |
-           std::uint64_t{bytes[size - 1]} << (56 - 8 * (size - 1));
-  }
-  return 0;
-}
-
-OptionSet::NameProblem OptionSet::nameProblem(std::string_view name) const {
-  if (const NameProblem problem = spellingProblem(name); problem != NameProblem::none)
-    return problem;
-  if (find(name) != nullptr)
-    return NameProblem::declaredTwice;
-  return NameProblem::none;
-}
-
-inline OptionSet::NameProblem OptionSet::spellingProblem(std::string_view name) {
+// The one spelling rule for names: what no argument could match, whatever else the set holds.
+NameProblem spellingProblem(std::string_view name) {
   if (name.empty())
     return NameProblem::empty;
   if (name[0] == '-')
     return NameProblem::leadingDash;
   for (const char byte : name) {
-    // Both bytes sort below every letter: one comparison passes most bytes.
-    if (static_cast<unsigned char>(byte) <= '=') {
-      if (byte == '=')
-        return NameProblem::equalsSign;
-      if (byte == '\0')
-        return NameProblem::nulByte;
-    }
+    if (byte == '=')
+      return NameProblem::equalsSign;
+    if (byte == '\0')
+      return NameProblem::nulByte;
   }
   return NameProblem::none;
 }
 
-// The key of a name of one to eight bytes holds all of it, zero-padded: its bytes are checked all
-// at once, for a leading "-" and for any "=" or NUL (the padding, set to all ones, passes).
-inline bool OptionSet::shortNameIsSpelledWell(std::uint64_t key, std::size_t size) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  const auto hasZeroByte = [](std::uint64_t word) {
-    return ((word - kOnes) & ~word & kHighBits) != 0;
-  };
-  const std::uint64_t padding = size == sizeof key ? 0 : ~std::uint64_t{0} >> (8 * size);
-  return key >> 56 != '-' && !hasZeroByte(key | padding) &&
-         !hasZeroByte((key ^ (kOnes * '=')) | padding);
-}
-
-std::string OptionSet::describe(std::string_view name, NameProblem problem) {
+std::string describe(std::string_view name, NameProblem problem) {
   if (problem == NameProblem::empty)
     return "an option needs a name";
   std::string message = "option ";
@@ -213,84 +71,156 @@ std::string OptionSet::describe(std::string_view name, NameProblem problem) {
   return {};
 }
 
-void OptionSet::refuseName(std::string_view name, NameProblem problem) {
-  refuseDeclaration(describe(name, problem));
+// A declaration the program must not make: says which and why, then stops the program. An
+// option that could never be matched, or that silently replaces another, is a fault of the
+// program that no user input can mend, so it is not left for a scan to stumble on.
+[[noreturn]] void refuseDeclaration(std::string_view name, NameProblem problem) {
+  std::string line = "quiz options: ";
+  line.append(describe(name, problem)).append("\n");
+  writeAll(STDERR_FILENO, line);
+  std::abort();
+}
+
+// 64-bit FNV-1a: short, and spreads names that differ only in their last bytes.
+std::uint64_t hashName(std::string_view name) {
+  std::uint64_t hash = 0xcbf29ce484222325;
+  for (const char byte : name) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 0x100000001b3;
+  }
+  return hash;
+}
+
+// An option argument split at its first "=": `-name=value` or just `-name`.
+struct OptionText {
+  std::string_view name;
+  std::string_view value;
+  bool hasValue;
+};
+
+OptionText splitAtEquals(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos)
+    return {text, {}, false};
+  return {text.substr(0, equals), text.substr(equals + 1), true};
+}
+
+}  // namespace
+
+ArgList argumentsAfterProgramName(int argc, const char* const* argv) {
+  if (argc < 1 || argv == nullptr)
+    return {};
+  return ArgList(argv + 1, static_cast<std::size_t>(argc) - 1);
+}
+
+OptionSet::OptionSet(OptionSet&& other) noexcept
+    : arena_(std::move(other.arena_)),
+      slots_(std::exchange(other.slots_, {})),
+      count_(std::exchange(other.count_, 0)),
+      first_(std::exchange(other.first_, nullptr)),
+      last_(std::exchange(other.last_, nullptr)),
+      tail_(std::exchange(other.tail_, {})) {}
+
+OptionSet& OptionSet::operator=(OptionSet&& other) noexcept {
+  if (this != &other) {
+    destroyOptions();
+    arena_ = std::move(other.arena_);
+    slots_ = std::exchange(other.slots_, {});
+    count_ = std::exchange(other.count_, 0);
+    first_ = std::exchange(other.first_, nullptr);
+    last_ = std::exchange(other.last_, nullptr);
+    tail_ = std::exchange(other.tail_, {});
+  }
+  return *this;
+}
+
+OptionSet::~OptionSet() {
+  destroyOptions();
+}
+
+// The arena frees memory but destroys nothing: an option may own memory of its own, such as a
+// long string value's.
+void OptionSet::destroyOptions() noexcept {
+  for (Option* option = first_; option != nullptr;) {
+    Option* next = option->next;
+    option->~Option();
+    option = next;
+  }
 }
 
 std::optional<std::string> OptionSet::checkName(std::string_view name) const {
-  const NameProblem problem = nameProblem(name);
+  NameProblem problem = spellingProblem(name);
+  if (problem == NameProblem::none && find(name) != nullptr)
+    problem = NameProblem::declaredTwice;
   if (problem == NameProblem::none)
     return std::nullopt;
   return describe(name, problem);
 }
 
-// Most programs declare a handful of options: room for eight at first spares regrowing; then the
-// room doubles, leaving the old entries to the arena.
-inline void OptionSet::growIndex() {
-  constexpr std::size_t kUsualCount = 8;
-  const std::size_t capacity = byNameCapacity_ == 0 ? kUsualCount : 2 * byNameCapacity_;
-  auto* entries =
-      static_cast<NameEntry*>(arena_.allocate(capacity * sizeof(NameEntry), alignof(NameEntry)));
-  std::copy(byName_.begin(), byName_.end(), entries);
-  byName_ = {entries, byName_.size()};
-  byNameCapacity_ = capacity;
+std::uint64_t OptionSet::refuseUnlessDeclarable(std::string_view name) const {
+  if (const NameProblem problem = spellingProblem(name); problem != NameProblem::none)
+    refuseDeclaration(name, problem);
+  const std::uint64_t hash = hashName(name);
+  if (find(name, hash) != nullptr)
+    refuseDeclaration(name, NameProblem::declaredTwice);
+  return hash;
 }
 
-OptionSet::Prepared OptionSet::prepare(OptionTexts& texts, std::size_t size,
-                                       std::size_t alignment) {
-  const std::string_view name = texts.name;
-  const std::uint64_t key = keyOf(name);
-  // One to eight bytes: checked through the key. An empty name wraps round to the long way.
-  const bool shortName = name.size() - 1 < sizeof key;
-  const bool spelledWell = shortName ? shortNameIsSpelledWell(key, name.size())
-                                     : spellingProblem(name) == NameProblem::none;
-  if (!spelledWell)
-    refuseName(name, spellingProblem(name));
-  // The place in byte order, looked for from the end: keys are ordered as names are, and among
-  // equal keys (names sharing eight bytes) the text decides. A name declared before would be
-  // met on the way.
-  std::size_t index = byName_.size();
-  for (; index > 0; --index) {
-    const NameEntry& before = byName_[index - 1];
-    if (before.key < key)
-      break;
-    if (before.key == key) {
-      const std::string_view declared = before.option->texts.name;
-      if (declared == name)
-        refuseName(name, NameProblem::declaredTwice);
-      if (declared < name)
-        break;
-    }
+// The table doubles before it is more than half full, so that a probe ends soon at an empty
+// slot; the old table is left to the arena.
+void OptionSet::makeRoomForOneMore() {
+  constexpr std::size_t kFirstSize = 8;
+  if (2 * (count_ + 1) <= slots_.size())
+    return;
+  const std::size_t size = slots_.empty() ? kFirstSize : 2 * slots_.size();
+  auto* memory = static_cast<Option**>(arena_.allocate(size * sizeof(Option*), alignof(Option*)));
+  const std::span<Option*> grown(memory, size);
+  std::fill(grown.begin(), grown.end(), nullptr);
+  for (Option* option : slots_) {
+    if (option == nullptr)
+      continue;
+    std::size_t at = option->nameHash & (size - 1);
+    while (grown[at] != nullptr)
+      at = (at + 1) & (size - 1);
+    grown[at] = option;
   }
-  if (byName_.size() == byNameCapacity_)
-    growIndex();
-
-  auto* memory = static_cast<char*>(arena_.allocate(
-      size + name.size() + texts.usage.size() + texts.defaultText.size(), alignment));
-  char* copies = memory + size;
-  const auto copy = [&copies](std::string_view& text) {
-    // An empty text may be a view of nothing (a Usage of std::string_view(), a kind's format):
-    // copyBytes touches no byte of it, and the copy is an empty view of the arena.
-    copyBytes(copies, text.data(), text.size());
-    text = {copies, text.size()};
-    copies += text.size();
-  };
-  copy(texts.name);
-  copy(texts.usage);
-  copy(texts.defaultText);
-  return {memory, {index, key}};
+  slots_ = grown;
 }
 
-// Most lookups compare one integer a step: keys are ordered as the names are, and a name of up to
-// eight bytes is the only one of its length with its key, since no name holds a NUL byte. Only
-// longer names that share their first eight bytes fall back to comparing text. (Binary search
-// over the names' text spent about 190 instructions on each option argument.)
+void* OptionSet::placeRecord(OptionTexts& texts, std::size_t size, std::size_t alignment) {
+  auto* memory = static_cast<char*>(arena_.allocate(
+      size + texts.name.size() + texts.usage.size() + texts.defaultText.size(), alignment));
+  char* copies = memory + size;
+  for (std::string_view* text : {&texts.name, &texts.usage, &texts.defaultText}) {
+    std::copy(text->begin(), text->end(), copies);
+    *text = {copies, text->size()};
+    copies += text->size();
+  }
+  return memory;
+}
+
+void OptionSet::enter(Option* option, std::uint64_t nameHash) noexcept {
+  option->nameHash = nameHash;
+  std::size_t at = option->nameHash & (slots_.size() - 1);
+  while (slots_[at] != nullptr)
+    at = (at + 1) & (slots_.size() - 1);
+  slots_[at] = option;
+  ++count_;
+  (last_ != nullptr ? last_->next : first_) = option;
+  last_ = option;
+}
+
 const OptionSet::Option* OptionSet::find(std::string_view name) const {
-  const std::uint64_t key = keyOf(name);
-  for (auto at = firstWithKey(key); at != byName_.end() && at->key == key; ++at) {
-    const Option& option = *at->option;
-    const std::string_view declared = option.texts.name;
-    if (declared.size() == name.size() && (name.size() <= sizeof key || declared == name))
+  return find(name, hashName(name));
+}
+
+const OptionSet::Option* OptionSet::find(std::string_view name, std::uint64_t hash) const {
+  if (slots_.empty())
+    return nullptr;
+  for (std::size_t at = hash & (slots_.size() - 1); slots_[at] != nullptr;
+       at = (at + 1) & (slots_.size() - 1)) {
+    const Option& option = *slots_[at];
+    if (option.nameHash == hash && option.texts.name == name)
       return &option;
   }
   return nullptr;
@@ -300,9 +230,24 @@ OptionSet::Option* OptionSet::find(std::string_view name) {
   return const_cast<Option*>(std::as_const(*this).find(name));
 }
 
-ScanOutcome OptionSet::refused(const Option& option, std::string_view text,
-                               std::string_view failure) {
-  return badValue(option.kind->badValueMessage, text, option.texts.name, failure);
+std::vector<const OptionSet::Option*> OptionSet::inNameOrder() const {
+  std::vector<const Option*> options;
+  options.reserve(count_);
+  for (const Option* option = first_; option != nullptr; option = option->next)
+    options.push_back(option);
+  std::sort(options.begin(), options.end(),
+            [](const Option* a, const Option* b) { return a->texts.name < b->texts.name; });
+  return options;
+}
+
+// Marks the option set unless its kind refused the text.
+std::optional<ScanOutcome> OptionSet::assignOrRefuse(Option& option, std::string_view text) {
+  const std::string_view failure = option.assign(text);
+  if (failure.empty()) {
+    option.wasSet = true;
+    return std::nullopt;
+  }
+  return badValue(option.traits->badValueMessage, text, option.texts.name, failure);
 }
 
 ScanOutcome OptionSet::scan(ArgList args) {
@@ -321,39 +266,42 @@ ScanOutcome OptionSet::scan(ArgList args) {
       return errorOutcome("bad flag syntax: " + std::string(arg));
     ++next;
 
-    OptionText option = splitAtEquals(text);
-    Option* declared = find(option.name);
-    if (declared == nullptr) {
-      if (option.name == "help" || option.name == "h")
+    const OptionText given = splitAtEquals(text);
+    Option* option = find(given.name);
+    if (option == nullptr) {
+      if (given.name == "help" || given.name == "h")
         return {ScanOutcome::Kind::helpRequested, {}};
-      return notDefined(option.name);
+      return notDefined(given.name);
     }
-    std::string_view failure;
-    if (option.hasValue) {
-      failure = settle(*declared, declared->assign(option.value));
-    } else if (declared->kind->valueWhenAlone) {
+    std::string_view value;
+    if (given.hasValue) {
+      value = given.value;
+    } else if (option->traits->valueWhenAlone) {
       // A kind that stands alone (a boolean) never takes the next argument as its value.
-      option.value = *declared->kind->valueWhenAlone;
-      failure = settle(*declared, declared->assignAlone());
+      value = *option->traits->valueWhenAlone;
     } else if (next < args.size()) {
-      option.value = args[next++];
-      failure = settle(*declared, declared->assign(option.value));
+      value = args[next++];
     } else {
-      return errorOutcome("flag needs an argument: -" + std::string(option.name));
+      return errorOutcome("flag needs an argument: -" + std::string(given.name));
     }
-    if (!failure.empty())
-      return refused(*declared, option.value, failure);
+    if (std::optional<ScanOutcome> refused = assignOrRefuse(*option, value))
+      return *std::move(refused);
   }
   tail_ = args.subspan(next);
   return {};
 }
 
 ScanOutcome OptionSet::set(std::string_view name, std::string_view text) {
+  if (spellingProblem(name) != NameProblem::none) {
+    std::string message = "bad flag name: ";
+    appendQuoted(message, name);
+    return errorOutcome(std::move(message));
+  }
   Option* option = find(name);
   if (option == nullptr)
     return notDefined(name);
-  if (const std::string_view failure = settle(*option, option->assign(text)); !failure.empty())
-    return refused(*option, text, failure);
+  if (std::optional<ScanOutcome> refused = assignOrRefuse(*option, text))
+    return *std::move(refused);
   return {};
 }
 
@@ -370,42 +318,55 @@ std::optional<OptionInfo> OptionSet::lookup(std::string_view name) const {
 }
 
 OptionInfo OptionSet::info(const Option& option) {
-  return {option.texts.name,        option.kind->name,  option.texts.usage,
-          option.texts.defaultText, option.valueText(), option.wasSet};
+  return {.name = option.texts.name,
+          .kind = option.kindWord,
+          .usage = option.texts.usage,
+          .defaultText = option.texts.defaultText,
+          .value = option.valueText(),
+          .wasSet = option.wasSet,
+          .takesValue = !option.traits->valueWhenAlone.has_value(),
+          .valueIsPath = option.traits->valueIsPath,
+          .words = option.words()};
 }
 
-std::string OptionSet::usageEntry(const Option& option) {
+namespace {
+
+// "  -name kind\n    \tusage (default value)\n": one option's entry in the listing.
+std::string usageEntry(std::string_view name, std::string_view kindWord, bool standsAlone,
+                       std::string_view usage, std::optional<std::string> shownDefault) {
   std::string entry = "  -";
-  entry.append(option.texts.name);
-  if (!option.kind->valueWhenAlone)
-    entry.append(" ").append(option.kind->name);
-  entry.append("\n    \t").append(option.texts.usage);
-  if (!option.defaultIsZero) {
-    entry += " (default ";
-    if (option.kind->quotesDefault) {
-      appendQuoted(entry, option.texts.defaultText);
-    } else {
-      entry += option.texts.defaultText;
-    }
-    entry += ')';
-  }
+  entry.append(name);
+  if (!standsAlone)
+    entry.append(" ").append(kindWord);
+  entry.append("\n    \t").append(usage);
+  if (shownDefault)
+    entry.append(" (default ").append(*shownDefault).append(")");
   entry += '\n';
   return entry;
 }
+
+}  // namespace
 
 void OptionSet::writeUsage(TextSink& sink, std::string_view programName) const {
   std::string header = "Usage of ";
   header.append(programName).append(":\n");
   sink.write(header);
-  for (const NameEntry& entry : byName_)
-    sink.write(usageEntry(*entry.option));
+  for (const Option* option : inNameOrder()) {
+    std::optional<std::string> shownDefault;
+    if (!option->defaultIsZero) {
+      shownDefault = option->traits->quotesDefault ? quote(option->texts.defaultText)
+                                                   : std::string(option->texts.defaultText);
+    }
+    sink.write(usageEntry(option->texts.name, option->kindWord,
+                          option->traits->valueWhenAlone.has_value(), option->texts.usage,
+                          std::move(shownDefault)));
+  }
 }
 
 OptionSet& commandLine() {
   // Made in static memory and never destroyed: the program's options live until the process
   // ends, and freeing them on the way out would be work for nothing. The first piece of its
-  // arena is static too, so a program with a handful of options declares them without a single
-  // allocation.
+  // arena is static too, so that a program with a few options declares them without allocating.
   alignas(std::max_align_t) static std::byte firstMemory[2048];
   alignas(OptionSet) static std::byte place[sizeof(OptionSet)];
   static OptionSet& options = *::new (place) OptionSet(firstMemory);

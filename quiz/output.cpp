@@ -41,29 +41,17 @@ bool retryAfter(int fd, ssize_t result) {
   return false;
 }
 
-// What is left of `text` after a first write that returned `written`.
-[[gnu::noinline]] void writeRest(int fd, std::string_view text, ssize_t written) {
-  for (;;) {
+}  // namespace
+
+void writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
     if (written > 0) {
       text.remove_prefix(static_cast<std::size_t>(written));
-      if (text.empty())
-        return;
     } else if (!retryAfter(fd, written)) {
       return;
     }
-    written = ::write(fd, text.data(), text.size());
   }
-}
-
-}  // namespace
-
-// Nearly every write takes the whole text at once: that path does nothing else.
-void writeAll(int fd, std::string_view text) {
-  if (text.empty())
-    return;
-  const ssize_t written = ::write(fd, text.data(), text.size());
-  if (written != static_cast<ssize_t>(text.size()))
-    writeRest(fd, text, written);
 }
 
 void writeAll(int fd, std::span<const std::string_view> pieces) {
@@ -106,10 +94,7 @@ void writeAll(int fd, std::span<const std::string_view> pieces) {
 }
 
 void ignoreBrokenPipeSignal() {
-  // Made when the program is loaded, in glibc's member order, so that nothing is filled in at
-  // run time: signal() would fill in a whole action first.
-  static const struct sigaction kIgnore = {{SIG_IGN}, {}, 0, nullptr};
-  ::sigaction(SIGPIPE, &kIgnore, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace quiz

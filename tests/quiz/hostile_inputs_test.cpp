@@ -5,6 +5,7 @@
 // by calling into the program's own code.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -318,31 +319,72 @@ constexpr bool kUnderAddressSanitizer = false;
 #endif
 
 constexpr rlim_t kPage = 4096;
+// Far more address space than quiz needs for any argument vector here, linked either way.
+constexpr rlim_t kAmpleLimit = 256 * 1024 * 1024;
 
-// The smallest address-space limit, to the page, under which the program with `argv` prints its
-// report, loaded and with its arguments on the stack. That depends on how the program was linked
-// and on the C library, so it is measured rather than assumed.
-rlim_t smallestLimitForReport(const std::vector<std::string>& argv, const std::string& report) {
-  const auto reportWorks = [&](rlim_t limit) {
-    RunOptions options;
-    options.addressSpaceLimit = limit;
-    const RunResult result = runQuiz(argv, options);
-    return result.signal == 0 && result.exitStatus == 0 && result.out == report &&
-           result.err.empty();
-  };
-  rlim_t failing = 0;
-  rlim_t working = 256 * 1024 * 1024;
-  if (!reportWorks(working))
-    return 0;
+RunResult runQuizWithin(rlim_t limit, const std::vector<std::string>& argv,
+                        Stream err = Stream::captured) {
+  RunOptions options;
+  options.err = err;
+  options.addressSpaceLimit = limit;
+  return runQuiz(argv, options);
+}
+
+// Whether the run got as far as quiz's main. The first thing main does is to ignore SIGPIPE,
+// which the child starts with at its default; the kernel loading the program, the dynamic loader
+// and the C library's start-up leave it alone. Under a limit those can fail, and then no code of
+// the program has run: what such a run does says nothing about the program.
+bool reachedMain(const RunResult& result) {
+  return ((result.ignoredSignals >> (SIGPIPE - 1)) & 1) != 0;
+}
+
+// The smallest limit, to the page, above `failing` and at most `working` at which `holds` is
+// true, given that it is not at `failing`, is at `working`, and is at every limit above one where
+// it is.
+template <typename Predicate>
+rlim_t smallestLimitWhere(rlim_t failing, rlim_t working, Predicate holds) {
   while (working - failing > kPage) {
     const rlim_t middle = (failing + (working - failing) / 2) / kPage * kPage;
-    if (reportWorks(middle)) {
+    if (holds(middle)) {
       working = middle;
     } else {
       failing = middle;
     }
   }
   return working;
+}
+
+// The smallest limit at which a run with `argv` reaches main; 0 if not even kAmpleLimit does.
+rlim_t smallestLimitReachingMain(const std::vector<std::string>& argv) {
+  const auto reaches = [&](rlim_t limit) { return reachedMain(runQuizWithin(limit, argv)); };
+  return reaches(kAmpleLimit) ? smallestLimitWhere(0, kAmpleLimit, reaches) : 0;
+}
+
+// How quiz ends with an argument vector when memory is plentiful.
+struct Outcome {
+  std::string out;
+  std::string err;
+  int exitStatus;
+};
+
+bool endsAs(const RunResult& result, const Outcome& outcome) {
+  return result.signal == 0 && result.exitStatus == outcome.exitStatus &&
+         result.out == outcome.out && result.err == outcome.err;
+}
+
+// A run that ran out of memory: status 1, and the out-of-memory line after whatever of the
+// plentiful run's output was written before.
+void expectOutOfMemory(const RunResult& result, const Outcome& plentiful,
+                       const std::string& programName) {
+  const std::string line = programName + ": out of memory\n";
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(plentiful.out.starts_with(result.out)) << "standard output: " << result.out;
+  const bool lineLast =
+      result.err.ends_with(line) &&
+      plentiful.err.starts_with(
+          std::string_view(result.err).substr(0, result.err.size() - line.size()));
+  EXPECT_TRUE(lineLast) << "standard error: " << result.err;
 }
 
 struct OutOfMemoryCase {
@@ -369,14 +411,18 @@ TEST_P(OutOfMemoryTest, EndsWithOneLineAndStatusOne) {
   // scan stores the value, before anything is written.
   const std::string svar(kLongestArgument - 6, 's');
   const std::vector<std::string> argv = {c.programName, "-svar=" + svar};
-  const rlim_t reportLimit = smallestLimitForReport(
-      argv, "word: foo\nnumb: 42\nfork: false\nsvar: " + svar + "\ntail: []\n");
-  ASSERT_GT(reportLimit, 0u) << "the report fails even with 256 MiB of address space";
+  const std::string report = "word: foo\nnumb: 42\nfork: false\nsvar: " + svar + "\ntail: []\n";
+  const rlim_t mainLimit = smallestLimitReachingMain(argv);
+  ASSERT_GT(mainLimit, 0u) << "main is not reached even with 256 MiB of address space";
+  const rlim_t reportLimit = smallestLimitWhere(mainLimit, kAmpleLimit, [&](rlim_t limit) {
+    return endsAs(runQuizWithin(limit, argv), {report, "", 0});
+  });
+  const rlim_t limit = reportLimit - 64 * 1024;
+  ASSERT_GE(limit, mainLimit) << "the scan needs less than 64 KiB more than start-up";
 
-  RunOptions options;
-  options.err = c.err;
-  options.addressSpaceLimit = reportLimit - 64 * 1024;
-  expectRun(runQuiz(argv, options), "", c.programName + ": out of memory\n", 1);
+  const RunResult result = runQuizWithin(limit, argv, c.err);
+  EXPECT_TRUE(reachedMain(result));
+  expectRun(result, "", c.programName + ": out of memory\n", 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -387,6 +433,59 @@ INSTANTIATE_TEST_SUITE_P(
         // still written whole, although nothing can be allocated any more.
         OutOfMemoryCase{"LongestProgramNameThroughAFullPipe", std::string(kLongestArgument, 'q'),
                         Stream::fullNonBlockingPipe}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct LimitSweepCase {
+  const char* label;
+  std::vector<std::string> argv;
+  Outcome plentiful;
+};
+
+void PrintTo(const LimitSweepCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+// Every address-space limit, a page apart, from the smallest at which main is reached up to
+// the one at which the run ends as with plenty of memory. Wherever memory runs out on the way
+// (setting up the options, scanning, writing a listing), the run ends with the out-of-memory
+// line and status 1; it never dies by a signal, as it would if running out were left to the C++
+// runtime, which itself may have no memory left to report it with.
+class OutOfMemorySweepTest : public ::testing::TestWithParam<LimitSweepCase> {};
+
+TEST_P(OutOfMemorySweepTest, EveryLimitEndsWithTheOutputOrTheLine) {
+  if (kUnderAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than any useful limit";
+  const LimitSweepCase& c = GetParam();
+  const rlim_t mainLimit = smallestLimitReachingMain(c.argv);
+  ASSERT_GT(mainLimit, 0u) << "main is not reached even with 256 MiB of address space";
+  for (rlim_t limit = mainLimit;; limit += kPage) {
+    ASSERT_LE(limit, kAmpleLimit) << "the run never ends as with plenty of memory";
+    const RunResult result = runQuizWithin(limit, c.argv);
+    // Start-up needs slightly different amounts from run to run (the stack's place is random).
+    if (!reachedMain(result))
+      continue;
+    if (endsAs(result, c.plentiful))
+      break;
+    SCOPED_TRACE("address-space limit " + std::to_string(limit) + ", " +
+                 std::to_string(limit - mainLimit) + " bytes above the smallest reaching main");
+    expectOutOfMemory(result, c.plentiful, c.argv[0]);
+    if (HasFailure())
+      return;  // the first limit that fails says enough
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileInputsTest, OutOfMemorySweepTest,
+    ::testing::Values(
+        LimitSweepCase{"Help", kHelpArgs, {"", quizUsage("quiz"), 0}},
+        // The value is stored in memory beyond what start-up has set aside.
+        LimitSweepCase{
+            "Report",
+            {"quiz", "-word=w", "-numb=7", "-fork", "--svar", kLongValue.first, "a"},
+            {quizReport(
+                 {.word = "w", .numb = 7, .fork = true, .svar = kLongValue.first, .tail = {"a"}}),
+             "", 0}},
+        LimitSweepCase{"Error", kErrorArgs, {"", kError, 2}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

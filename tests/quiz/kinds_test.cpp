@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -203,8 +204,8 @@ TEST(StandAloneKinds, ATextTheKindRefusesIsReportedWhenGivenAlone) {
   EXPECT_TRUE(*flag);
 }
 
-// What a stand-alone option means is read when first needed and then kept: a kind that counts
-// its reads shows one read for any number of occurrences, and none before the first.
+// What a stand-alone option means is read by its kind at each occurrence, like any other value,
+// and not when the option is declared.
 struct CountingSwitchKind : KindDefaults {
   using Value = bool;
   static constexpr std::string_view name = "switch";
@@ -219,7 +220,7 @@ struct CountingSwitchKind : KindDefaults {
   bool isZero(bool value) const { return !value; }
 };
 
-TEST(StandAloneKinds, TheValueAloneIsReadOnceWhenFirstNeeded) {
+TEST(StandAloneKinds, TheValueAloneIsReadAtEachOccurrence) {
   int reads = 0;
   OptionSet options;
   bool* flag = options.declare("s", false, Usage("a switch"), CountingSwitchKind{{}, &reads});
@@ -227,11 +228,82 @@ TEST(StandAloneKinds, TheValueAloneIsReadOnceWhenFirstNeeded) {
   const char* const thrice[] = {"-s", "-s", "--s"};
   ASSERT_TRUE(options.scan(thrice).completed());
   EXPECT_TRUE(*flag);
-  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(reads, 3);
   const char* const offThenAlone[] = {"-s=off", "-s"};
   ASSERT_TRUE(options.scan(offThenAlone).completed());
   EXPECT_TRUE(*flag);
-  EXPECT_EQ(reads, 2);  // "off" read once, the value alone taken as kept
+  EXPECT_EQ(reads, 5);
+}
+
+// A kind that builds its value up over occurrences: the first occurrence since the option was
+// declared replaces the default, later ones add to it. Its word comes from its settings.
+struct TagsKind : KindDefaults {
+  using Value = std::string;
+  std::string name;
+
+  Parsed<std::string> parse(std::string_view text) const { return {std::string(text), {}}; }
+  std::string_view assign(std::string& value, std::string_view text, Occurrence occurrence) const {
+    if (text.empty())
+      return "empty tag";
+    if (!occurrence.first)
+      value += ',';
+    else
+      value.clear();
+    value.append(text);
+    return {};
+  }
+  std::string_view format(const std::string& value) const { return value; }
+  bool isZero(const std::string& value) const { return value.empty(); }
+};
+
+TEST(BuildingKinds, TheFirstOccurrenceReplacesTheDefaultAndLaterOnesAdd) {
+  OptionSet options;
+  std::string* tags = options.declare("tag", "none", Usage("tags"), TagsKind{{}, "a,b,..."});
+  const char* const refused[] = {"-tag="};
+  EXPECT_EQ(options.scan(refused).message, "invalid value \"\" for flag -tag: empty tag");
+  EXPECT_EQ(*tags, "none");
+  const char* const args[] = {"-tag=a", "-tag", "b", "--tag=c"};
+  ASSERT_TRUE(options.scan(args).completed());
+  EXPECT_EQ(*tags, "a,b,c");
+  EXPECT_TRUE(options.set("tag", "d").completed());
+  EXPECT_EQ(*tags, "a,b,c,d");
+
+  StringSink sink;
+  options.writeUsage(sink, "prog");
+  EXPECT_EQ(sink.text(), "Usage of prog:\n  -tag a,b,...\n    \ttags (default none)\n");
+  EXPECT_EQ(options.lookup("tag")->kind, "a,b,...");
+}
+
+// What shell completion asks of an option: whether it takes a value, whether that value names a
+// file, and the words a kind that keeps a list accepts.
+struct FileKind : KindDefaults {
+  using Value = std::string;
+  static constexpr std::string_view name = "file";
+  static constexpr bool valueIsPath = true;
+  Parsed<std::string> parse(std::string_view text) const { return {std::string(text), {}}; }
+  std::string_view format(const std::string& value) const { return value; }
+  bool isZero(const std::string& value) const { return value.empty(); }
+};
+
+struct WordsKind : FileKind {
+  static constexpr bool valueIsPath = false;
+  std::vector<std::string> accepted;
+  std::span<const std::string> words() const { return accepted; }
+};
+
+TEST(KindsForCompletion, LookupTellsValuesPathsAndWords) {
+  OptionSet options;
+  options.declare<FileKind>("out", "", Usage("where"));
+  options.declare("mode", "a", Usage("how"), WordsKind{{}, {"a", "b"}});
+  options.declare<BooleanKind>("v", false, Usage("loud"));
+  const auto out = options.lookup("out");
+  const auto mode = options.lookup("mode");
+  const auto v = options.lookup("v");
+  EXPECT_TRUE(out->takesValue && out->valueIsPath && out->words.empty());
+  EXPECT_TRUE(mode->takesValue && !mode->valueIsPath);
+  EXPECT_EQ(std::vector<std::string>(mode->words.begin(), mode->words.end()),
+            (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(!v->takesValue && !v->valueIsPath && v->words.empty());
 }
 
 // Every kind, built in or not, can live in a variable of the caller's.

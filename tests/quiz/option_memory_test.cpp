@@ -192,6 +192,63 @@ TEST(OptionSetMemory, IndexKeepsByteOrderWhateverTheDeclarationOrder) {
   }
 }
 
+// Ten thousand names sharing a long beginning, declared from the last to the first and then in
+// a shuffled order: each is found as itself, none as another, and each refused a second time.
+TEST(OptionSetMemory, ThousandsOfNamesSharingABeginningInAnyOrder) {
+  constexpr int kCount = 10'000;
+  std::vector<std::string> names;
+  for (int i = 0; i < kCount; ++i) {
+    std::string number = std::to_string(i);
+    names.push_back("database-connection-" + std::string(5 - number.size(), '0') + number);
+  }
+  std::vector<std::string> shuffled = names;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  for (const std::vector<std::string>& order :
+       {std::vector<std::string>(names.rbegin(), names.rend()), shuffled}) {
+    OptionSet options;
+    std::vector<std::int64_t*> handles;
+    for (const std::string& name : order)
+      handles.push_back(options.declare<IntegerKind>(name, 0, Usage("u")));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      ASSERT_TRUE(options.set(order[i], std::to_string(i)).completed()) << order[i];
+      ASSERT_EQ(*handles[i], static_cast<std::int64_t>(i)) << order[i];
+      ASSERT_EQ(options.lookup(order[i])->name, order[i]);
+      ASSERT_TRUE(options.checkName(order[i]).has_value());
+    }
+    EXPECT_FALSE(options.lookup("database-connection-").has_value());
+    EXPECT_FALSE(options.lookup("database-connection-100000").has_value());
+    std::vector<std::string> listed;
+    options.visit([&listed](const OptionInfo& info) { listed.emplace_back(info.name); });
+    EXPECT_EQ(listed, names);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIZ_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIZ_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef QUIZ_TEST_ASAN
+// A handle kept past its set points into memory the set has given back: AddressSanitizer
+// reports reading it even when that memory was the caller's.
+TEST(OptionSetMemory, AHandleReadAfterItsSetIsGoneIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto readAfterTheSet = [] {
+    alignas(std::max_align_t) std::array<std::byte, 2048> memory{};
+    std::int64_t* numb = nullptr;
+    {
+      OptionSet options(memory);
+      numb = options.declare<IntegerKind>("numb", 42, Usage("an int"));
+    }
+    return *static_cast<volatile std::int64_t*>(numb);
+  };
+  EXPECT_DEATH(readAfterTheSet(), "use-after-poison");
+}
+#endif
+
 // Texts that are empty views with no bytes behind them are kept as empty texts.
 TEST(OptionSetMemory, EmptyTextsWithNoBytesAreKept) {
   OptionSet options;

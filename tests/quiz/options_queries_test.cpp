@@ -218,6 +218,30 @@ TEST_F(AfterScan, SetByNameFailsAsScanningDoes) {
   EXPECT_FALSE(options.wasSet("numb"));
 }
 
+// Names that scanning never looks up as they stand: set() treats them as no option at all, and
+// never asks for help. A name no option can have is named as such, quoted, rather than as a
+// spelling that would mean another option on the command line.
+TEST_F(AfterScan, SetByANameThatIsNoOptionIsAnError) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"help", "flag provided but not defined: -help"},
+      {"h", "flag provided but not defined: -h"},
+      {"-word", "bad flag name: \"-word\""},
+      {"--numb", "bad flag name: \"--numb\""},
+      {"word=a", "bad flag name: \"word=a\""},
+      {"", "bad flag name: \"\""},
+      {std::string("word\0", 5), "bad flag name: \"word\\x00\""},
+  };
+  for (const auto& [name, message] : cases) {
+    for (const std::string_view text : {"", "x", "1"}) {
+      const ScanOutcome outcome = options.set(name, text);
+      EXPECT_EQ(outcome.kind, ScanOutcome::Kind::error) << message;
+      EXPECT_EQ(outcome.message, message);
+    }
+  }
+  EXPECT_EQ(*word, "foo");
+  EXPECT_FALSE(options.wasSet("word"));
+}
+
 TEST_F(AfterScan, VisitGoesThroughEveryOptionInListingOrder) {
   const char* const args[] = {"-svar=s", "-fork"};
   ASSERT_TRUE(options.scan(args).completed());

@@ -8,11 +8,13 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -129,10 +131,11 @@ void prepare(Channel& channel) {
   _exit(127);
 }
 
-// Starts the child and returns its pid once it runs the program; throws if it could not.
+// Starts the child and returns its pid once it runs the program. When it could not, returns -1
+// with the child's errno value in `startError`.
 pid_t startChild(const std::string& path, char* const* args, char* const* environment,
                  std::array<const Channel*, 2> channels, const std::string& workingDirectory,
-                 const std::optional<rlim_t>& addressSpaceLimit) {
+                 const std::optional<rlim_t>& addressSpaceLimit, int& startError) {
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0)
     fail("pipe2");
@@ -157,7 +160,8 @@ pid_t startChild(const std::string& path, char* const* args, char* const* enviro
   if (got > 0) {
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    failWithErrno("starting " + path, childError);
+    startError = childError;
+    return -1;
   }
   return pid;
 }
@@ -210,6 +214,21 @@ std::string readFile(const std::string& path) {
   return text;
 }
 
+// The signals the ended but not yet reaped child `pid` ignored, from its SigIgn line.
+std::uint64_t ignoredSignalsOf(pid_t pid) {
+  siginfo_t info = {};
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR)
+      failWithErrno("waitid", errno);
+  }
+  const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+  const std::string_view key = "\nSigIgn:";
+  const std::size_t at = status.find(key);
+  if (at == std::string::npos)
+    fail("no SigIgn line for the ended child");
+  return std::strtoull(status.c_str() + at + key.size(), nullptr, 16);
+}
+
 // The given entries, plus the sanitizer settings of this process that they do not set: in a
 // sanitizer build the child then runs under the same checks as the test.
 std::vector<std::string> childEnvironment(std::vector<std::string> entries) {
@@ -253,17 +272,32 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
   }
   environment.push_back(nullptr);
 
+  int startError = 0;
   const pid_t pid = startChild(path, args.data(), environment.data(), {&out, &err},
-                               options.workingDirectory, options.addressSpaceLimit);
+                               options.workingDirectory, options.addressSpaceLimit, startError);
   for (Channel* channel : {&out, &err}) {
     if (channel->childFd >= 0)
       close(channel->childFd);
+  }
+  if (pid < 0) {
+    for (Channel* channel : {&out, &err}) {
+      if (channel->readFd >= 0)
+        close(channel->readFd);
+      if (!channel->filePath.empty())
+        unlink(channel->filePath.c_str());
+    }
+    if (!options.addressSpaceLimit)
+      failWithErrno("starting " + path, startError);
+    RunResult result;
+    result.startError = startError;
+    return result;
   }
 
   // A full pipe stays full for a while, so that the child's writes find it full.
   if (out.filler > 0 || err.filler > 0)
     std::this_thread::sleep_for(options.drainDelay);
   drain({&out, &err});
+  const std::uint64_t ignoredSignals = ignoredSignalsOf(pid);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR)
@@ -286,6 +320,7 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
     result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status))
     result.signal = WTERMSIG(status);
+  result.ignoredSignals = ignoredSignals;
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ struct RunOptions {
   // How long a fullNonBlockingPipe stays full after the child has started.
   std::chrono::milliseconds drainDelay{150};
   // The child's address-space limit (RLIMIT_AS, soft and hard), set before it executes the
-  // program; none when empty.
+  // program; none when empty. Under a limit the program may fail to start at all, which the
+  // result then tells (RunResult::startError) instead of runProgram throwing.
   std::optional<rlim_t> addressSpaceLimit;
 };
 
@@ -41,6 +43,13 @@ struct RunResult {
   std::string err;      // likewise
   int exitStatus = -1;  // -1 when the child was ended by a signal
   int signal = 0;       // the signal that ended the child, or 0
+  // The signals the child ignored when it ended, bit n - 1 for signal n. It inherits what the
+  // test ignores except SIGPIPE, which starts at its default: that bit tells whether the program
+  // set it to be ignored.
+  std::uint64_t ignoredSignals = 0;
+  // The errno value of an execve that failed under an address-space limit; the rest is then
+  // empty. 0 when the program ran.
+  int startError = 0;
 };
 
 // Starts `path` with exactly `argv` as its argument vector (argv[0] included; an empty vector
