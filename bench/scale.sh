@@ -29,6 +29,15 @@ readonly MIN_TIME=${MIN_TIME:-0.5}
 readonly WARMUP=${WARMUP:-0.1}
 readonly BUILD=${BUILD:-build-scale}
 readonly SCALE_PEERS_BUILD=${SCALE_PEERS_BUILD:-build-scale-peers}
+# glibc's malloc gives the top of the heap back to the system once more than 128 KiB of it is
+# free, and serves large blocks by mmap until a free raises its threshold. A benchmark that
+# builds and destroys a set of thousands of options in every iteration then faults its memory in
+# anew each time, or not, depending on what else lies on the heap (names short enough to live
+# inside their strings leave the set's memory at the top; longer ones lie above it), and the
+# figures of one family of names came out several times those of another. Every program runs
+# with the heap kept, so that the figures are those of the work, in steady state.
+readonly MALLOC_TUNABLES=glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=33554432
+
 # Nanoseconds per option declared, per argument scanned.
 declare -rA GOAL=([declare]=200 [scan]=40)
 readonly GOAL_SIZE=10000
@@ -78,7 +87,8 @@ build_all() {
 # as JSON in OUT.
 run_benchmark() {
   local out=$1 program=$2 filter=${3:-.} warmup=${4:-$WARMUP}
-  "$program" --benchmark_filter="$filter" --benchmark_min_time="$MIN_TIME" \
+  GLIBC_TUNABLES=$MALLOC_TUNABLES "$program" --benchmark_filter="$filter" \
+    --benchmark_min_time="$MIN_TIME" \
     --benchmark_min_warmup_time="$warmup" \
     --benchmark_out="$out" --benchmark_out_format=json >/dev/null ||
     die "$program --benchmark_filter=$filter failed"
@@ -200,7 +210,9 @@ print_notes() {
     "--benchmark_min_time=$MIN_TIME after a warm-up of $WARMUP s, wall time); ns per option declared, or per argument scanned." \
     "Declaring: a new set, N string options with a default and a usage text, the set destroyed." \
     "Scanning: 1,000 \`--name=v\` arguments naming options drawn at random across the set, the" \
-    "same draw for every library. Every benchmark checks its result once before it is timed."
+    "same draw for every library. Every benchmark checks its result once before it is timed." \
+    "glibc's malloc keeps the heap it grows (GLIBC_TUNABLES=$MALLOC_TUNABLES), so that" \
+    "memory freed by one iteration serves the next whatever the names."
   echo "Over budget: quiz's first, untimed declaration pass gave up after 3 s, with that many" \
     "options declared; the case is not timed."
   echo "getopt_long has nothing to declare (a table in an array); it scans with \`+\`" \

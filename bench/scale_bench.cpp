@@ -4,7 +4,9 @@
 //   quiz/scan/<case>/N      1,000 "--name=v" arguments drawn across a set of N options scanned
 //                           again and again; per argument
 // bench/scale.sh runs this next to other libraries given the same names and arguments
-// (bench/scale_peers/), and prints the figures as tables.
+// (bench/scale_peers/), and prints the figures as tables. It runs every program with glibc's
+// malloc told to keep the heap it grows (it says why); run by hand, the declaring figures of
+// some families include faulting the set's memory in at every iteration.
 //
 // Every benchmark first checks what it measures, untimed: the declared set must hold exactly the
 // names, in byte order, and a scan must set exactly the drawn options. That first declaration

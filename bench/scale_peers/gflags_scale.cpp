@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,11 +22,13 @@
 
 namespace {
 
-// What gflags keeps pointers to: every registered name, and each flag's value and default.
+// What gflags keeps pointers to: every registered name, and each flag's value and default; how
+// many names of each family are registered; and which families have been parsed.
 struct RegisteredFlags {
   std::deque<std::string> names;
   std::deque<std::string> values;
-  std::set<scale::Family> families;
+  std::map<scale::Family, std::size_t> counts;
+  std::set<scale::Family> parsed;
 };
 
 RegisteredFlags& registered() {
@@ -48,22 +51,20 @@ void registerAll(const std::vector<std::string>& names) {
 // marked as failed, if the family holds a different number of names.
 bool registerOnce(benchmark::State& state, const std::vector<std::string>& names,
                   const scale::Case& scaleCase) {
-  RegisteredFlags& flags = registered();
-  if (!flags.families.insert(scaleCase.family).second) {
-    if (flags.names.size() != names.size()) {
-      state.SkipWithError("another size of this family is registered: one size per process");
-      return false;
-    }
-    return true;
+  const auto [entry, isNew] = registered().counts.emplace(scaleCase.family, names.size());
+  if (isNew) {
+    registerAll(names);
+  } else if (entry->second != names.size()) {
+    state.SkipWithError("another size of this family is registered: one size per process");
+    return false;
   }
-  registerAll(names);
   return true;
 }
 
 void declareCase(benchmark::State& state, const scale::Case& scaleCase) {
   const std::vector<std::string> names =
       scale::namesInOrder(scaleCase, static_cast<std::size_t>(state.range(0)));
-  if (registered().families.contains(scaleCase.family)) {
+  if (registered().counts.contains(scaleCase.family)) {
     state.SkipWithError("this family is registered already: run each case in its own process");
     return;
   }
@@ -100,6 +101,13 @@ void scanCase(benchmark::State& state, const scale::Case& scaleCase) {
 
   if (!registerOnce(state, names, scaleCase))
     return;
+  // Another case of the family parsed its own arguments in this process already. Setting a flag
+  // marks it as modified, which spares it the validation of each parse: a run of one case per
+  // process does not come here.
+  if (!registered().parsed.insert(scaleCase.family).second) {
+    for (const std::string& name : names)
+      gflags::SetCommandLineOption(name.c_str(), std::string(scale::kDefaultValue).c_str());
+  }
   if (parse(args) != 0 || !setExactly(names, args.arguments())) {
     state.SkipWithError("gflags did not set exactly the flags named in the arguments");
     return;
