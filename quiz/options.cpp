@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -80,14 +81,25 @@ std::string describe(std::string_view name, NameProblem problem) {
   detail::refuseAsProgramFault(describe(name, problem));
 }
 
-// 64-bit FNV-1a: short, and spreads names that differ only in their last bytes.
+// Eight bytes a step, since names in large sets share long beginnings: hashing them byte by byte
+// was the larger part of looking them up.
 std::uint64_t hashName(std::string_view name) {
-  std::uint64_t hash = 0xcbf29ce484222325;
-  for (const char byte : name) {
-    hash ^= static_cast<unsigned char>(byte);
-    hash *= 0x100000001b3;
+  constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15;
+  const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * kMultiplier;
+    return hash ^ (hash >> 29);
+  };
+  std::uint64_t hash = name.size();
+  std::size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, sizeof word);
+    hash = mix(hash, word);
   }
-  return hash;
+  std::uint64_t last = 0;
+  for (std::size_t shift = 0; at < name.size(); ++at, shift += 8)
+    last |= std::uint64_t{static_cast<unsigned char>(name[at])} << shift;
+  return mix(hash, last);
 }
 
 // An option argument split at its first "=": `-name=value` or just `-name`.
