@@ -280,7 +280,7 @@ class OptionSet {
   const Option* find(std::string_view name) const;
   Option* find(std::string_view name);
   // Keeps a positional argument met by the scan when the settings say to go on past it.
-  [[gnu::noinline]] bool collected(const char* positional);
+  bool collected(const char* positional);
   std::vector<const Option*> inNameOrder() const;
   // Reads `text` into the option: nothing when it took it, else the error outcome.
   static std::optional<ScanOutcome> assignOrRefuse(Option& option, std::string_view text);
