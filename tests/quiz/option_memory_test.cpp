@@ -223,6 +223,28 @@ TEST(OptionSetMemory, ThousandsOfNamesSharingABeginningInAnyOrder) {
   }
 }
 
+// Aliases are further names in the same table: thousands of them are found as their options,
+// declared in any order, and none can be declared again as an option or another alias.
+TEST(OptionSetMemory, ThousandsOfAliasesAreFoundAsTheirOptions) {
+  constexpr int kCount = 5'000;
+  OptionSet options;
+  std::vector<std::int64_t*> handles;
+  for (int i = kCount - 1; i >= 0; --i) {
+    const std::string name = "database-connection-" + std::to_string(i);
+    handles.push_back(options.declare<IntegerKind>(name, 0, Usage("u")));
+    options.addAlias(name, "db" + std::to_string(i));
+  }
+  for (int i = 0; i < kCount; ++i) {
+    const std::string alias = "db" + std::to_string(i);
+    ASSERT_TRUE(options.set(alias, std::to_string(i)).completed()) << alias;
+    ASSERT_EQ(*handles[static_cast<std::size_t>(kCount - 1 - i)], i) << alias;
+    ASSERT_EQ(options.lookup(alias)->name, "database-connection-" + std::to_string(i));
+    ASSERT_TRUE(options.checkName(alias).has_value()) << alias;
+  }
+  EXPECT_FALSE(options.lookup("db").has_value());
+  EXPECT_EQ(options.lookup("db7")->aliases, std::vector<std::string_view>{"db7"});
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QUIZ_TEST_ASAN 1
 #elif defined(__has_feature)
