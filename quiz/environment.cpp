@@ -37,8 +37,7 @@ ScanOutcome badVariableValue(ValueMessage wording, std::string_view value,
       wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ";
   appendQuoted(message, value);
   message.append(" for environment variable ").append(variable);
-  message.append(wording == ValueMessage::boolean ? " (-" : " (flag -");
-  message.append(name).append("): ").append(reason);
+  message.append(" (flag -").append(name).append("): ").append(reason);
   return {ScanOutcome::Kind::error, std::move(message)};
 }
 
