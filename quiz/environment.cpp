@@ -44,7 +44,8 @@ ScanOutcome badVariableValue(ValueMessage wording, std::string_view value,
 }  // namespace
 
 std::string OptionSet::variableOf(const OptionSet& options, const Option& option) {
-  if (option.extras != nullptr && !option.extras->environmentVariable.empty())
+  if (option.extras != nullptr &&
+      (option.extras->noEnvironment || !option.extras->environmentVariable.empty()))
     return std::string(option.extras->environmentVariable);
   const SettingsState& state = *options.settings_;
   if (&option == state.versionOption || state.settings.environmentPrefix.empty())

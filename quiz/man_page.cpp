@@ -204,7 +204,7 @@ void appendOption(std::string& out, const OptionInfo& option) {
   }
   if (option.takesValue) {
     out.append(" \\fI");
-    appendEscaped(out, option.kind);
+    appendEscaped(out, option.placeholder.empty() ? option.kind : option.placeholder);
     out.append("\\fR");
   }
   out += '\n';

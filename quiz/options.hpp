@@ -84,6 +84,7 @@ struct PositionalInfo {
   std::string_view usage;
   bool required = true;
   bool variadic = false;  // takes every remaining positional argument
+  bool wasSet = false;    // a scan gave it an argument
 };
 
 // The order of the entries in the usage listing (within each group, when there are groups).
@@ -205,8 +206,8 @@ class OptionSet {
   // A scan that ends without the option set (by it or by set() before it) fails.
   void require(std::string_view name);
   // Reads the option from the environment variable `variable` when no scan's arguments gave it,
-  // whatever Settings::environmentPrefix derives. A variable that is empty or holds "=" or a
-  // NUL byte is a fault of the program.
+  // whatever Settings::environmentPrefix derives; an empty `variable`: from none. A variable
+  // that holds "=" or a NUL byte is a fault of the program.
   void setEnvironmentVariable(std::string_view name, std::string_view variable);
 
   // Why `name` cannot be declared (the message declare would write), or nothing if it can.
@@ -389,6 +390,7 @@ struct OptionSet::OptionExtras {
   std::string_view placeholder;
   std::string_view group;
   std::string_view environmentVariable;  // given by setEnvironmentVariable
+  bool noEnvironment = false;            // setEnvironmentVariable gave none
   bool required = false;
   bool variadic = false;
 };

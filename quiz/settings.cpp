@@ -35,10 +35,8 @@ ScanOutcome badPositional(std::string message, ValueMessage wording, std::string
   return errorOutcome(std::move(message));
 }
 
-// A name for the environment: neither empty nor holding "=" or a NUL byte.
-void checkVariableName(std::string_view what, std::string_view name, bool mayBeEmpty) {
-  if (!mayBeEmpty && name.empty())
-    refuse(what, name, "is empty");
+// A name for the environment, or a prefix of one: holding neither "=" nor a NUL byte.
+void checkVariableName(std::string_view what, std::string_view name) {
   if (name.find('=') != std::string_view::npos)
     refuse(what, name, "contains \"=\", which ends a variable's name");
   if (name.find('\0') != std::string_view::npos)
@@ -79,7 +77,7 @@ ScanOutcome OptionSet::SettingsState::placed(ScanOutcome outcome, const char* ar
 OptionSet::OptionSet(const Settings& settings, std::span<std::byte> memory) : arena_(memory) {
   if (settings == Settings{})
     return;  // a set made with the defaults is a set made without settings
-  checkVariableName("environment prefix", settings.environmentPrefix, true);
+  checkVariableName("environment prefix", settings.environmentPrefix);
   SettingsState& state = settingsState();
   Settings& kept = state.settings;
   kept = settings;
@@ -207,9 +205,11 @@ void OptionSet::require(std::string_view name) {
 
 void OptionSet::setEnvironmentVariable(std::string_view name, std::string_view variable) {
   Option& option = declared(name);
-  checkVariableName("environment variable", variable, false);
-  extrasOf(option).environmentVariable = copyText(variable);
-  settings_->anyEnvironment = true;
+  checkVariableName("environment variable", variable);
+  OptionExtras& extras = extrasOf(option);
+  extras.environmentVariable = copyText(variable);
+  extras.noEnvironment = variable.empty();
+  settings_->anyEnvironment = settings_->anyEnvironment || !variable.empty();
 }
 
 void OptionSet::enterPositional(Option* positional, bool required, bool variadic) {
@@ -243,7 +243,8 @@ std::vector<PositionalInfo> OptionSet::positionals() const {
                      .kind = positional->kindWord,
                      .usage = positional->texts.usage,
                      .required = positional->extras->required,
-                     .variadic = positional->extras->variadic});
+                     .variadic = positional->extras->variadic,
+                     .wasSet = positional->source != ValueSource::defaultValue});
   }
   return infos;
 }

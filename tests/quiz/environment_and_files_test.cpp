@@ -192,6 +192,19 @@ TEST_F(EnvironmentExtra, DerivedNamesUpperCaseAndMakeDashesAndDotsUnderscores) {
   EXPECT_EQ(options.lookup("x")->environmentVariable, "Exact_name");
 }
 
+// An empty name keeps an option out of the environment, whatever the prefix derives.
+TEST_F(EnvironmentExtra, AnEmptyNameReadsNone) {
+  fakeEnvironment = {{"T_A", "1"}, {"T_B", "2"}, {"", "3"}};
+  OptionSet options(Settings{.environmentPrefix = "T_", .environment = readFakeEnvironment});
+  std::int64_t* a = options.declare<IntegerKind>("a", 0, Usage("a"));
+  std::int64_t* b = options.declare<IntegerKind>("b", 0, Usage("b"));
+  options.setEnvironmentVariable("a", "");
+  ASSERT_TRUE(options.scan({}).completed());
+  EXPECT_EQ(*a, 0);
+  EXPECT_EQ(*b, 2);
+  EXPECT_EQ(options.lookup("a")->environmentVariable, "");
+}
+
 // The process's own environment by default: a variable of the test's own, removed afterwards.
 TEST_F(EnvironmentExtra, ReadsTheProcessEnvironmentByDefault) {
   constexpr const char* kVariable = "QUIZ_ENVIRONMENT_TEST_COLOUR";
@@ -229,13 +242,6 @@ TEST(EnvironmentRefused, BadVariableNamesStopTheProgram) {
         options.setEnvironmentVariable("a", "A=B");
       },
       testing::HasSubstr("quiz options: environment variable \"A=B\" contains \"=\""));
-  EXPECT_DEATH(
-      {
-        OptionSet options;
-        options.declare<IntegerKind>("a", 0, Usage("a"));
-        options.setEnvironmentVariable("a", "");
-      },
-      testing::HasSubstr("quiz options: environment variable \"\" is empty"));
   EXPECT_DEATH(
       {
         OptionSet options;
