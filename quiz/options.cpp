@@ -451,7 +451,9 @@ int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
       options.writeUsage(help, programName);
       return kHelpStatus;
     case ScanOutcome::Kind::versionRequested:
-      help.write(std::string(options.settings().version) + '\n');
+      // Only a set with settings has a version option.
+      if (options.settings_ != nullptr)
+        options.settings_->writeVersion(options, help, programName);
       return kHelpStatus;
     case ScanOutcome::Kind::error:
       errors.write(outcome.message + '\n');

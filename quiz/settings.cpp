@@ -103,11 +103,15 @@ OptionSet::SettingsState& OptionSet::settingsState() {
       state.versionRequested = false;
     };
     const auto destroy = [](SettingsState& state) { state.~SettingsState(); };
+    const auto writeVersion = [](const OptionSet& options, TextSink& sink, std::string_view) {
+      sink.write(std::string(options.settings().version) + '\n');
+    };
     settings_ = ::new (memory) SettingsState{.startScan = startScan,
                                              .destroy = destroy,
                                              .finishScan = &finishScanWithSettings,
                                              .writeListing = &writeListingWithSettings,
                                              .writeAfterError = &writeAfterErrorWithSettings,
+                                             .writeVersion = writeVersion,
                                              .atPositional = &atPositionalWithSettings,
                                              .stoppedAt = &stoppedAtWithSettings,
                                              .describe = &describeWithSettings};

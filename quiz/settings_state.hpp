@@ -42,6 +42,7 @@ struct OptionSet::SettingsState {
   FinishScan finishScan;
   WriteListing writeListing;
   WriteListing writeAfterError;  // what follows an error's message line
+  WriteListing writeVersion;     // the version line
   AtPositional atPositional;
   StoppedAt stoppedAt;
   Describe describe;
