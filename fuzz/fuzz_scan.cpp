@@ -6,12 +6,15 @@
 // scanner. Then the last argument, read as "name=text", is set by name, and the outcome and the
 // values are compared with the model again.
 //
-// A program name whose first byte is below 0x20 chooses settings by its bits (Mode): options
-// among positionals, aliases, declared positionals with or without a variadic one, and required
-// options. Any other name scans with none, as the program does.
+// A program name whose first byte is below 0x40 chooses settings by its bits (Mode): options
+// among positionals, aliases, declared positionals with or without a variadic one, required
+// options, and values from the environment. With the environment, the rest of the name holds
+// it: "name=value" items separated by 0x01 bytes give the variables F_<NAME>. Any other name
+// scans with none, as the program does.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -71,13 +74,14 @@ struct Mode {
   bool positionals = false;  // FIRST (a string, required) and N (an integer, optional)
   bool required = false;     // -numb and -svar must be given
   bool variadic = false;     // with positionals: L..., levels (optional)
+  bool environment = false;  // every option is read from F_<NAME> when no argument gives it
 
-  bool any() const { return among || aliases || positionals || required; }
+  bool any() const { return among || aliases || positionals || required || environment; }
 };
 
 Mode modeOf(std::string_view programName) {
   Mode mode;
-  if (programName.empty() || static_cast<unsigned char>(programName[0]) >= 0x20)
+  if (programName.empty() || static_cast<unsigned char>(programName[0]) >= 0x40)
     return mode;
   const unsigned bits = static_cast<unsigned char>(programName[0]);
   mode.among = (bits & 1U) != 0;
@@ -85,7 +89,37 @@ Mode modeOf(std::string_view programName) {
   mode.positionals = (bits & 4U) != 0;
   mode.required = (bits & 8U) != 0;
   mode.variadic = mode.positionals && (bits & 16U) != 0;
+  mode.environment = (bits & 32U) != 0;
   return mode;
+}
+
+// The environment the set reads in a mode with it: made from the program name for each input.
+std::map<std::string, std::string> environment;
+
+const char* readEnvironment(const char* name) {
+  const auto found = environment.find(name);
+  return found == environment.end() ? nullptr : found->second.c_str();
+}
+
+// F_<NAME>=value for each "name=value" item after the program name's first byte; the last of
+// a name counts.
+std::map<std::string, std::string> environmentOf(std::string_view programName) {
+  std::map<std::string, std::string> variables;
+  if (programName.empty())
+    return variables;
+  programName.remove_prefix(1);
+  while (!programName.empty()) {
+    const std::string_view item = programName.substr(0, programName.find('\x01'));
+    programName.remove_prefix(std::min(programName.size(), item.size() + 1));
+    const std::size_t equals = item.find('=');
+    if (equals == std::string_view::npos)
+      continue;
+    std::string variable = "F_";
+    for (const char byte : item.substr(0, equals))
+      variable += byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+    variables[variable] = item.substr(equals + 1);
+  }
+  return variables;
 }
 
 // quiz's four options and the program-defined one; in a mode with settings, a set made with them.
@@ -99,7 +133,9 @@ struct FuzzTable : testsupport::QuizTable {
     if (!mode.any())
       return;
     // Settings are given at construction: the declarations are made again in a set with them.
-    options = quiz::OptionSet(quiz::Settings{.optionsAmongPositionals = mode.among});
+    options = quiz::OptionSet(quiz::Settings{.optionsAmongPositionals = mode.among,
+                                             .environmentPrefix = mode.environment ? "F_" : "",
+                                             .environment = readEnvironment});
     word = options.declare<quiz::StringKind>("word", "foo", quiz::Usage("a string"));
     numb = options.declare<quiz::IntegerKind>("numb", 42, quiz::Usage("an int"));
     fork = options.declare<quiz::BooleanKind>("fork", false, quiz::Usage("a bool"));
@@ -222,8 +258,30 @@ std::string declaredName(const std::string& given, const Mode& mode) {
   return given;
 }
 
-// What the declared positionals make of the positional arguments, and the required options:
-// an error message, or nothing.
+// Options that no argument gave take their variable's value, in declaration order; the first
+// value refused is the error.
+std::optional<std::string> readVariables(Values& values) {
+  for (const std::string name : {"word", "numb", "fork", "svar", "level"}) {
+    if (values.set.contains(name))
+      continue;
+    std::string variable = "F_" + name;
+    std::transform(variable.begin(), variable.end(), variable.begin(),
+                   [](char byte) { return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte; });
+    const auto found = environment.find(variable);
+    if (found == environment.end())
+      continue;
+    if (std::optional<std::string> message = assign(values, name, found->second)) {
+      // The reason ends the scan's message; none of the reasons holds ": ".
+      return (name == "fork" ? "invalid boolean value " : "invalid value ") +
+             quiz::quote(found->second) + " for environment variable " + variable + " (flag -" +
+             name + "): " + message->substr(message->rfind(": ") + 2);
+    }
+  }
+  return std::nullopt;
+}
+
+// What the declared positionals make of the positional arguments, the environment, and the
+// required options: an error message, or nothing.
 std::optional<std::string> finish(Expectation& e, const std::vector<std::string>& positionals,
                                   const Mode& mode) {
   e.tail = positionals;
@@ -249,6 +307,10 @@ std::optional<std::string> finish(Expectation& e, const std::vector<std::string>
       e.values.levels.push_back(*level);
       e.tail.push_back(positionals[i]);
     }
+  }
+  if (mode.environment) {
+    if (std::optional<std::string> message = readVariables(e.values))
+      return message;
   }
   if (mode.required) {
     for (const std::string name : {"numb", "svar"}) {
@@ -410,6 +472,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view programName = argv.argc() > 0 ? argv.argv()[0] : "";
 
   const Mode mode = modeOf(programName);
+  environment =
+      mode.environment ? environmentOf(programName) : std::map<std::string, std::string>{};
   FuzzTable table(mode);
   quiz::OptionSet& options = table.options;
 

@@ -31,8 +31,7 @@ std::string descriptionOf(std::string_view usage) {
   return description;
 }
 
-// One option as a script sees it. An option has one name today; a script takes a row per
-// name, so more names for one option would only add rows.
+// One option as a script sees it: a row of the tables per name.
 struct ScriptOption {
   std::vector<std::string_view> names;
   std::string_view mode;
@@ -47,7 +46,9 @@ std::vector<ScriptOption> scriptOptions(const OptionSet& options) {
   bool helpDeclared = false;
   options.visit([&](const OptionInfo& option) {
     helpDeclared = helpDeclared || option.name == "help";
-    result.push_back({.names = {option.name},
+    std::vector<std::string_view> names = {option.name};
+    names.insert(names.end(), option.aliases.begin(), option.aliases.end());
+    result.push_back({.names = std::move(names),
                       .mode = valueModeWord(option),
                       .words = option.words,
                       .description = descriptionOf(option.usage)});
@@ -155,8 +156,10 @@ void appendArray(std::string& out, const ShellSyntax& syntax, std::string_view n
 
 // The tables the scripts read, a row per name: names, modes (what follows the option: alone,
 // value, words, path), lists (which wordsN array holds its words; 0 for none) and descriptions;
-// then words1, words2... one per option that keeps words.
-std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& syntax) {
+// then words1, words2... one per option that keeps words; and among, 1 when options may follow
+// positional arguments (Settings::optionsAmongPositionals).
+std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& syntax,
+                   bool among) {
   std::vector<std::string_view> names;
   std::vector<std::string_view> modes;
   std::vector<std::string> lists;
@@ -181,6 +184,7 @@ std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& 
   appendArray(out, syntax, "modes", modes);
   appendArray(out, syntax, "lists", lists);
   appendArray(out, syntax, "descriptions", descriptions);
+  appendArray(out, syntax, "among", std::vector<std::string_view>{among ? "1" : "0"});
   return out + wordLists;
 }
 
@@ -220,10 +224,11 @@ constexpr std::string_view kBashScript =
       at=-1
       continue
     fi
-    if [[ $word == -- || ${#word} -lt 2 || $word != -* ]]; then
+    if [[ $word == -- ]] || { [[ ${#word} -lt 2 || $word != -* ]] && ((!$among)); }; then
       rest=1
       break
     fi
+    [[ ${#word} -lt 2 || $word != -* ]] && continue
     name=${word#-}
     name=${name#-}
     for ((k = 0; k < ${#names[@]}; k++)); do
@@ -300,10 +305,11 @@ constexpr std::string_view kZshScript = R"(#compdef @PROGRAM@
       at=0
       continue
     fi
-    if [[ $word == -- || ${#word} -lt 2 || $word != -* ]]; then
+    if [[ $word == -- ]] || { [[ ${#word} -lt 2 || $word != -* ]] && ((!$among)); }; then
       rest=1
       break
     fi
+    [[ ${#word} -lt 2 || $word != -* ]] && continue
     name=${word#-}
     name=${name#-}
     row=${names[(Ie)$name]}
@@ -358,17 +364,25 @@ function @FUNCTION@
     set -l line (commandline -opc)
     set -l cur (commandline -ct)
     # The arguments before the current one, read as the program reads them: "at" becomes the
-    # row of the option whose value the current word is; the first argument that is not an
-    # option, or "--", ends the options, and file names are all there is to offer.
+    # row of the option whose value the current word is; "--", or the first argument that is
+    # not an option unless options come among them, ends the options, and file names are all
+    # there is to offer.
     set -l at 0
     for word in $line[2..-1]
         if test $at -ne 0
             set at 0
             continue
         end
-        if test "$word" = -- || not string match -qr -- '^-.' $word
+        if test "$word" = --
             __fish_complete_path $cur
             return
+        end
+        if not string match -qr -- '^-.' $word
+            if test $among -eq 0
+                __fish_complete_path $cur
+                return
+            end
+            continue
         end
         set -l name (string replace -r -- '^--?' '' $word)
         set -l row (contains -i -- $name $names)
@@ -477,7 +491,8 @@ std::optional<std::string> writeCompletion(TextSink& sink, const OptionSet& opti
   if (std::optional<std::string> problem = wordProblem(scripted))
     return problem;
   const ShellSyntax& syntax = syntaxOf(shell);
-  sink.write(script(syntax, functionName(programName), programName, tables(scripted, syntax)));
+  sink.write(script(syntax, functionName(programName), programName,
+                    tables(scripted, syntax, options.settings().optionsAmongPositionals)));
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The listing of an option set that uses settings: the usage line with a synopsis, the
-// description, the declared positionals, and the options with their aliases and placeholders,
-// in name or declaration order and in groups, their usage texts wrapped with a hanging indent.
+// description, the declared positionals, and the options with their aliases, placeholders and
+// environment variables, in name or declaration order and in groups, their usage texts wrapped
+// with a hanging indent.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -213,8 +214,10 @@ void OptionSet::writeListingWithSettings(const OptionSet& options, TextSink& sin
       head.append(namesOf(info));
       if (info.takesValue)
         head.append(" ").append(info.placeholder.empty() ? info.kind : info.placeholder);
-      writeEntry(std::move(head), info.usage,
-                 info.required ? std::string(" (required)") : defaultSuffix(*option));
+      std::string suffix = info.required ? std::string(" (required)") : defaultSuffix(*option);
+      if (!info.environmentVariable.empty())
+        suffix.append(" [$").append(info.environmentVariable).append("]");
+      writeEntry(std::move(head), info.usage, suffix);
     }
   }
 }

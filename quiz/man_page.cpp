@@ -1,8 +1,10 @@
 #include "quiz/man_page.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "quiz/option_files.hpp"
 #include "quiz/quote.hpp"
 #include "quiz/utf8.hpp"
 
@@ -153,7 +155,21 @@ std::string upperCase(std::string_view text) {
   return upper;
 }
 
-void appendHeader(std::string& out, const ManPageTexts& texts) {
+// "PATTERN [FILE...]": the declared positionals, for a synopsis without operands.
+std::string positionalOperands(const OptionSet& options) {
+  std::string operands;
+  for (const PositionalInfo& positional : options.positionals()) {
+    std::string form(positional.name);
+    if (positional.variadic)
+      form += "...";
+    if (!positional.required)
+      form = "[" + form + "]";
+    operands.append(operands.empty() ? "" : " ").append(form);
+  }
+  return operands;
+}
+
+void appendHeader(std::string& out, const OptionSet& options, const ManPageTexts& texts) {
   out.append(".\\\" Generated from the program's options.\n.TH");
   appendMacroArgument(out, upperCase(texts.programName));
   appendMacroArgument(out, texts.section);
@@ -165,20 +181,30 @@ void appendHeader(std::string& out, const ManPageTexts& texts) {
   appendBold(out, texts.programName);
   // "\&" keeps roff from taking the "." before "]" for the end of a sentence.
   out.append("\n[\\fIoption\\fR ...]\\&\n");
-  appendParagraphs(out, texts.operands, {});
+  appendParagraphs(out, isBlank(texts.operands) ? positionalOperands(options) : texts.operands, {});
   if (!isBlank(texts.description)) {
     out.append(".SH DESCRIPTION\n");
     appendParagraphs(out, texts.description, ".PP\n");
   }
 }
 
-// ".TP", the option's names and value, then its usage and the facts the listing shows.
+// ".TP", the option's names and value, then its usage and the facts the listing shows. The
+// names come as in the usage listing: the shorter first, ties in byte order.
 void appendOption(std::string& out, const OptionInfo& option) {
   out.append(".TP\n");
-  appendOptionName(out, option.name);
+  std::vector<std::string_view> names = option.aliases;
+  names.push_back(option.name);
+  std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0)
+      out.append(", ");
+    appendOptionName(out, names[i]);
+  }
   if (option.takesValue) {
     out.append(" \\fI");
-    appendEscaped(out, option.kind);
+    appendEscaped(out, option.placeholder.empty() ? option.kind : option.placeholder);
     out.append("\\fR");
   }
   out += '\n';
@@ -215,6 +241,20 @@ void appendHelpOption(std::string& out, const OptionSet& options) {
   out.append("Write the usage listing to standard error and exit with status 0.\n");
 }
 
+// "@file", for a set that reads option files.
+void appendOptionFiles(std::string& out, const OptionSet& options) {
+  if (!options.settings().optionFiles)
+    return;
+  out.append(".TP\n\\fB@\\fR\\fIfile\\fR\n");
+  out.append(
+         "Read further arguments from \\fIfile\\fR, one per line, in the place of this one.\n"
+         "Empty lines, blank lines and lines whose first non\\-blank character is # are "
+         "skipped; nothing in a line is quoted or expanded.\n"
+         "A file may name further files, up to ")
+      .append(std::to_string(detail::kOptionFileDepth))
+      .append(" deep.\n");
+}
+
 void appendEnvironment(std::string& out, const OptionSet& options) {
   std::string entries;
   options.visit([&](const OptionInfo& option) {
@@ -246,10 +286,11 @@ void appendExitStatuses(std::string& out, std::span<const ExitStatusText> status
 
 void writeManPage(TextSink& sink, const OptionSet& options, const ManPageTexts& texts) {
   std::string page;
-  appendHeader(page, texts);
+  appendHeader(page, options, texts);
   page.append(".SH OPTIONS\n");
   options.visit([&](const OptionInfo& option) { appendOption(page, option); });
   appendHelpOption(page, options);
+  appendOptionFiles(page, options);
   appendEnvironment(page, options);
   appendExitStatuses(page, texts.exitStatuses);
   sink.write(page);

@@ -1,7 +1,8 @@
 // A manual page generated from an option set: a roff page for man(7), with the sections
-// NAME, SYNOPSIS, DESCRIPTION, OPTIONS (each option with its kind, the words it accepts, its
-// default and its environment variable), ENVIRONMENT when an option has a variable, and
-// EXIT STATUS. The texts only the program knows come in ManPageTexts.
+// NAME, SYNOPSIS, DESCRIPTION, OPTIONS (each option with all its names, its kind, the words it
+// accepts, its default and its environment variable; then -h/-help and, for a set that reads
+// option files, @file), ENVIRONMENT when an option has a variable, and EXIT STATUS. The texts only
+// the program knows come in ManPageTexts.
 #pragma once
 
 #include <span>
@@ -26,7 +27,8 @@ struct ManPageTexts {
   std::string_view date{};     // shown at the foot: "2025-01-31"
   std::string_view version{};  // shown at the foot after the program name: "2.1"
   std::string_view summary{};  // what the program does, in a few words, for NAME
-  // What follows the options in SYNOPSIS: "pattern [file ...]"; empty when nothing does.
+  // What follows the options in SYNOPSIS: "pattern [file ...]". Empty: the declared
+  // positionals ("PATTERN [FILE...]"), if any.
   std::string_view operands{};
   // Paragraphs separated by blank lines; the lines of a paragraph are filled into one.
   std::string_view description{};

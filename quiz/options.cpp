@@ -164,7 +164,7 @@ void OptionSet::destroyOptions() noexcept {
   destroyChain(first_);
   if (settings_ != nullptr) {
     destroyChain(settings_->firstPositional);
-    settings_->~SettingsState();
+    settings_->destroy(*settings_);
   }
 }
 
@@ -269,35 +269,49 @@ std::vector<const OptionSet::Option*> OptionSet::inNameOrder() const {
   return options;
 }
 
-// Marks the option set unless its kind refused the text.
+// Marks the value as the arguments' unless its kind refused the text.
 std::optional<ScanOutcome> OptionSet::assignOrRefuse(Option& option, std::string_view text) {
   const std::string_view failure = option.assign(text);
   if (failure.empty()) {
-    option.wasSet = true;
+    option.source = ValueSource::arguments;
     return std::nullopt;
   }
   return badValue(option.traits->badValueMessage, text, option.texts.name, failure);
 }
 
-bool OptionSet::collected(const char* positional) {
-  if (settings_ == nullptr || !settings_->settings.optionsAmongPositionals)
-    return false;
-  settings_->collect(*settings_, positional);
-  return true;
+OptionSet::PositionalStep OptionSet::atPositional(ArgList args, std::size_t at) {
+  if (settings_ == nullptr)
+    return PositionalStep::endsOptions;
+  return settings_->atPositional(*settings_, args, at);
+}
+
+ScanOutcome OptionSet::stoppedAt(ScanOutcome outcome, const char* argument) const {
+  if (settings_ == nullptr)
+    return outcome;
+  return settings_->stoppedAt(*settings_, std::move(outcome), argument);
 }
 
 ScanOutcome OptionSet::scan(ArgList args) {
   tail_ = {};
   if (settings_ != nullptr)
-    settings_->collected.clear();
+    settings_->startScan(*settings_);
   std::size_t next = 0;  // the scan list is args[next..]; consuming one is a step of `next`
   while (next < args.size()) {
     const std::string_view arg = args[next];
     if (arg.size() < 2 || arg[0] != '-') {
-      // A positional argument ends the options, unless the settings collect it and go on.
-      if (!collected(args[next]))
+      // A positional argument ends the options, unless the settings collect it and go on, or
+      // replace it and the arguments after it by an option file's and those.
+      const PositionalStep step = atPositional(args, next);
+      if (step == PositionalStep::endsOptions)
         break;
-      ++next;
+      if (step == PositionalStep::failed)
+        return settings_->failure;
+      if (step == PositionalStep::replaced) {
+        args = settings_->arguments;
+        next = 0;
+      } else {
+        ++next;
+      }
       continue;
     }
     if (arg == "--") {
@@ -306,7 +320,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
     }
     const std::string_view text = arg.substr(arg[1] == '-' ? 2 : 1);
     if (text[0] == '-' || text[0] == '=')
-      return errorOutcome("bad flag syntax: " + std::string(arg));
+      return stoppedAt(errorOutcome("bad flag syntax: " + std::string(arg)), args[next]);
     ++next;
 
     const OptionText given = splitAtEquals(text);
@@ -314,7 +328,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
     if (option == nullptr) {
       if (given.name == "help" || given.name == "h")
         return {ScanOutcome::Kind::helpRequested, {}};
-      return notDefined(given.name);
+      return stoppedAt(notDefined(given.name), args[next - 1]);
     }
     std::string_view value;
     if (given.hasValue) {
@@ -325,10 +339,11 @@ ScanOutcome OptionSet::scan(ArgList args) {
     } else if (next < args.size()) {
       value = args[next++];
     } else {
-      return errorOutcome("flag needs an argument: -" + std::string(option->texts.name));
+      return stoppedAt(errorOutcome("flag needs an argument: -" + std::string(option->texts.name)),
+                       args[next - 1]);
     }
     if (std::optional<ScanOutcome> refused = assignOrRefuse(*option, value))
-      return *std::move(refused);
+      return stoppedAt(*std::move(refused), args[next - 1]);
   }
   tail_ = args.subspan(next);
   if (settings_ != nullptr)
@@ -347,12 +362,13 @@ ScanOutcome OptionSet::set(std::string_view name, std::string_view text) {
     return notDefined(name);
   if (std::optional<ScanOutcome> refused = assignOrRefuse(*option, text))
     return *std::move(refused);
+  option->source = ValueSource::program;
   return {};
 }
 
 bool OptionSet::wasSet(std::string_view name) const {
   const Option* option = find(name);
-  return option != nullptr && option->wasSet;
+  return option != nullptr && option->source != ValueSource::defaultValue;
 }
 
 std::optional<OptionInfo> OptionSet::lookup(std::string_view name) const {
@@ -369,20 +385,15 @@ OptionInfo OptionSet::info(const Option& option) const {
   info.usage = option.texts.usage;
   info.defaultText = option.texts.defaultText;
   info.value = option.valueText();
-  info.wasSet = option.wasSet;
+  info.wasSet = option.source != ValueSource::defaultValue;
+  info.source = option.source;
   info.takesValue = !option.traits->valueWhenAlone.has_value();
   info.valueIsPath = option.traits->valueIsPath;
   info.words = option.words();
   info.defaultIsZero = option.defaultIsZero;
   info.quotesDefault = option.traits->quotesDefault;
-  if (const OptionExtras* extras = option.extras) {
-    for (const OptionExtras::Alias* alias = extras->firstAlias; alias != nullptr;
-         alias = alias->next)
-      info.aliases.push_back(alias->name);
-    info.placeholder = extras->placeholder;
-    info.group = extras->group;
-    info.required = extras->required;
-  }
+  if (settings_ != nullptr)
+    settings_->describe(*this, option, info);
   return info;
 }
 
@@ -450,6 +461,11 @@ int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
       return 0;
     case ScanOutcome::Kind::helpRequested:
       options.writeUsage(help, programName);
+      return kHelpStatus;
+    case ScanOutcome::Kind::versionRequested:
+      // Only a set with settings has a version option.
+      if (options.settings_ != nullptr)
+        options.settings_->writeVersion(options, help, programName);
       return kHelpStatus;
     case ScanOutcome::Kind::error:
       errors.write(outcome.message + '\n');

@@ -1,7 +1,8 @@
 // Typed command-line options: declaring them, scanning arguments against them, looking them up
 // and setting them by name, and the usage listing shown for a help request or a scanning error.
 // Settings (further below) adapt a set to tools that need more than the defaults: options among
-// positional arguments, declared positionals, aliases, required options and a laid-out listing.
+// positional arguments, declared positionals, aliases, required options, a laid-out listing,
+// values from the environment, option files and a version option.
 #pragma once
 
 #include <concepts>
@@ -28,7 +29,8 @@ ArgList argumentsAfterProgramName(int argc, const char* const* argv);
 
 // How a scan, or setting an option by name, ended.
 struct ScanOutcome {
-  enum class Kind { completed, helpRequested, error };
+  // versionRequested: the set's version option was met (Settings::version).
+  enum class Kind { completed, helpRequested, error, versionRequested };
 
   Kind kind = Kind::completed;
   std::string message;  // for an error, its one-line message without a line feed
@@ -43,24 +45,33 @@ struct Usage {
   std::string_view text;
 };
 
+// Where an option's current value came from.
+enum class ValueSource : std::uint8_t {
+  defaultValue,  // nothing has set it since it was declared
+  arguments,     // a scan's arguments, given on the command line or read from an option file
+  environment,   // its environment variable, at the end of a scan
+  program,       // set()
+};
+
 // What an option set knows about one option, as plain values.
 struct OptionInfo {
   std::string_view name;                  // the name it was declared with
   std::vector<std::string_view> aliases;  // its other names, in the order they were added
   std::string_view kind;  // the kind's word: "string", "int", "bool", or a program's own
   std::string_view usage;
-  std::string_view defaultText;          // the default's text form, taken when it was declared
-  std::string value;                     // the current value's text form
-  bool wasSet = false;                   // set by a scan or by set() since it was declared
-  bool takesValue = true;                // false for a kind that stands alone (a boolean)
-  bool valueIsPath = false;              // the value names a file (for shell completion)
-  std::span<const std::string> words;    // every value the kind accepts, if it keeps a list
-  bool defaultIsZero = false;            // the listing then shows no default
-  bool quotesDefault = false;            // the listing shows the default quoted ("foo")
-  std::string_view environmentVariable;  // the variable the option is read from; empty if none
-  std::string_view placeholder;  // shown for the value in the listing; empty: the kind's word
-  std::string_view group;        // the listing's group heading; empty: no group
-  bool required = false;         // a scan fails unless the option is set
+  std::string_view defaultText;  // the default's text form, taken when it was declared
+  std::string value;             // the current value's text form
+  bool wasSet = false;           // source is not ValueSource::defaultValue
+  ValueSource source = ValueSource::defaultValue;
+  bool takesValue = true;              // false for a kind that stands alone (a boolean)
+  bool valueIsPath = false;            // the value names a file (for shell completion)
+  std::span<const std::string> words;  // every value the kind accepts, if it keeps a list
+  bool defaultIsZero = false;          // the listing then shows no default
+  bool quotesDefault = false;          // the listing shows the default quoted ("foo")
+  std::string environmentVariable;     // the variable the option is read from; empty if none
+  std::string_view placeholder;        // shown for the value in the listing; empty: the kind's word
+  std::string_view group;              // the listing's group heading; empty: no group
+  bool required = false;               // a scan fails unless the option is set
 };
 
 // Whether a declared positional argument must be given.
@@ -73,6 +84,7 @@ struct PositionalInfo {
   std::string_view usage;
   bool required = true;
   bool variadic = false;  // takes every remaining positional argument
+  bool wasSet = false;    // a scan gave it an argument
 };
 
 // The order of the entries in the usage listing (within each group, when there are groups).
@@ -84,6 +96,10 @@ enum class Wrap {
   atWidth,          // at Settings::width columns
   atTerminalWidth,  // at the terminal's width when the listing goes to a terminal, else none
 };
+
+// Reads the environment variable `name`: its value, or null when it is not set. std::getenv is
+// the usual one; a test passes its own.
+using EnvironmentLookup = const char* (*)(const char* name);
 
 // How an option set scans and presents itself. Each setting is off by default: a set made
 // without settings, or with Settings{}, scans and lists exactly as described for OptionSet.
@@ -103,6 +119,20 @@ struct Settings {
   ListingOrder order = ListingOrder::byName;
   Wrap wrap = Wrap::none;
   std::size_t width = 80;  // for Wrap::atWidth
+
+  // Values from the environment: every option is read from the variable named by this prefix
+  // and its name upper-cased, "-" and "." made "_" ("QGREP_" gives QGREP_MAX_COUNT for
+  // -max-count), unless setEnvironmentVariable names one. Empty: only the named ones.
+  std::string_view environmentPrefix = {};
+  // How variables are read; null: std::getenv.
+  EnvironmentLookup environment = nullptr;
+  // An argument "@path" where an option may stand is replaced by the arguments in the file,
+  // one per line (docs/environment-and-files.md).
+  bool optionFiles = false;
+  // The version line, such as "qgrep 1.2.0": the set declares the option `versionOption`,
+  // which ends a scan with ScanOutcome::Kind::versionRequested. Empty: no version option.
+  std::string_view version = {};
+  std::string_view versionOption = "version";
 
   bool operator==(const Settings&) const = default;
 };
@@ -175,6 +205,10 @@ class OptionSet {
   void setGroup(std::string_view name, std::string_view group);
   // A scan that ends without the option set (by it or by set() before it) fails.
   void require(std::string_view name);
+  // Reads the option from the environment variable `variable` when no scan's arguments gave it,
+  // whatever Settings::environmentPrefix derives; an empty `variable`: from none. A variable
+  // that holds "=" or a NUL byte is a fault of the program.
+  void setEnvironmentVariable(std::string_view name, std::string_view variable);
 
   // Why `name` cannot be declared (the message declare would write), or nothing if it can.
   std::optional<std::string> checkName(std::string_view name) const;
@@ -182,11 +216,14 @@ class OptionSet {
   // Sets the options met in `args` (the arguments after the program name) in place and stops
   // at the first non-option argument, after "--", at a help request or at the first error.
   // With Settings::optionsAmongPositionals, only "--", a help request or an error stops it.
-  // Then the declared positionals take their arguments, and required options are checked.
+  // With Settings::optionFiles, "@path" arguments are replaced by the files' arguments first.
+  // Then the declared positionals take their arguments, options not given by arguments are
+  // read from their environment variables, and required options are checked.
   ScanOutcome scan(ArgList args);
 
   // The positional arguments that no single declared positional took, in order: all of them
-  // when none is declared, else a variadic one's arguments (and none without one).
+  // when none is declared, else a variadic one's arguments (and none without one). Arguments
+  // read from option files live in the set until its next scan.
   ArgList tail() const { return tail_; }
 
   // Sets the declared option `name` from `text` as scanning "-name=text" would: the same
@@ -196,7 +233,8 @@ class OptionSet {
   // beginning with "-", holding "=" or a NUL byte).
   ScanOutcome set(std::string_view name, std::string_view text);
 
-  // Whether a scan or set() has set the option; false for a name not declared.
+  // Whether a scan, the environment or set() has set the option; false for a name not
+  // declared. lookup(name)->source tells which.
   bool wasSet(std::string_view name) const;
 
   // The option called `name`, or nothing.
@@ -223,6 +261,9 @@ class OptionSet {
   class Option;
   template <OptionKind K>
   class OptionFor;
+  // What the scan does at the positional argument args[at]: with settings, it may be kept
+  // (options among positionals) or replaced by an option file's arguments.
+  enum class PositionalStep { endsOptions, collected, replaced, failed };
   struct OptionExtras;
   struct SettingsState;  // defined in settings_state.hpp, private to the library
 
@@ -272,6 +313,15 @@ class OptionSet {
                                        std::string_view programName);
   static void writeAfterErrorWithSettings(const OptionSet& options, TextSink& sink,
                                           std::string_view programName);
+  static void describeWithSettings(const OptionSet& options, const Option& option,
+                                   OptionInfo& info);
+  static PositionalStep atPositionalWithSettings(SettingsState& state, ArgList args,
+                                                 std::size_t at);
+  static ScanOutcome stoppedAtWithSettings(SettingsState& state, ScanOutcome outcome,
+                                           const char* argument);
+  // Reading the environment (environment.cpp).
+  static ScanOutcome readEnvironment(OptionSet& options);
+  static std::string variableOf(const OptionSet& options, const Option& option);
 
   friend int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                             std::string_view programName, TextSink& errors, TextSink& help);
@@ -279,8 +329,11 @@ class OptionSet {
   // The option with `name` as its declared name or an alias.
   const Option* find(std::string_view name) const;
   Option* find(std::string_view name);
-  // Keeps a positional argument met by the scan when the settings say to go on past it.
-  bool collected(const char* positional);
+  // What the scan does at the positional argument args[at]; see PositionalStep.
+  PositionalStep atPositional(ArgList args, std::size_t at);
+  // The error that stopped a scan at `argument`, which the settings may place in an option file
+  // or turn into a version request.
+  ScanOutcome stoppedAt(ScanOutcome outcome, const char* argument) const;
   std::vector<const Option*> inNameOrder() const;
   // Reads `text` into the option: nothing when it took it, else the error outcome.
   static std::optional<ScanOutcome> assignOrRefuse(Option& option, std::string_view text);
@@ -335,6 +388,8 @@ struct OptionSet::OptionExtras {
   Alias* lastAlias = nullptr;
   std::string_view placeholder;
   std::string_view group;
+  std::string_view environmentVariable;  // given by setEnvironmentVariable
+  bool noEnvironment = false;            // setEnvironmentVariable gave none
   bool required = false;
   bool variadic = false;
 };
@@ -368,7 +423,7 @@ class OptionSet::Option {
   OptionExtras* extras = nullptr;  // what per-option settings add, if any
   Option* next = nullptr;          // the option declared after this one
   bool defaultIsZero;              // the listing then shows no default
-  bool wasSet = false;
+  ValueSource source = ValueSource::defaultValue;
 };
 
 template <OptionKind K>
@@ -393,7 +448,7 @@ class OptionSet::OptionFor final : public OptionSet::Option {
   Value* target() const { return target_; }
 
   std::string_view assign(std::string_view text) override {
-    const Occurrence occurrence{.first = !wasSet};
+    const Occurrence occurrence{.first = source == ValueSource::defaultValue};
     if constexpr (requires { kind_.assign(*target_, text, occurrence); }) {
       return kind_.assign(*target_, text, occurrence);
     } else {

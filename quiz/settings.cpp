@@ -1,5 +1,6 @@
-// The settings of an option set: making them, the per-option ones, declared positionals, and
-// what they add at the end of a scan. A program that uses no setting links none of this.
+// The settings of an option set: making them, the per-option ones, declared positionals, the
+// version option, and what they add to a scan. A program that uses no setting links none of
+// this.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -26,43 +27,134 @@ ScanOutcome errorOutcome(std::string message) {
   detail::refuseAsProgramFault(message);
 }
 
-ScanOutcome badPositional(ValueMessage wording, std::string_view value, std::string_view name,
-                          std::string_view reason) {
-  std::string message =
-      wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ";
+ScanOutcome badPositional(std::string message, ValueMessage wording, std::string_view value,
+                          std::string_view name, std::string_view reason) {
+  message.append(wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ");
   appendQuoted(message, value);
   message.append(" for argument ").append(name).append(": ").append(reason);
   return errorOutcome(std::move(message));
 }
 
+// A name for the environment, or a prefix of one: holding neither "=" nor a NUL byte.
+void checkVariableName(std::string_view what, std::string_view name) {
+  if (name.find('=') != std::string_view::npos)
+    refuse(what, name, "contains \"=\", which ends a variable's name");
+  if (name.find('\0') != std::string_view::npos)
+    refuse(what, name, "contains a NUL byte, which no variable's name can hold");
+}
+
+// The version option's kind: a stand-alone option whose every value asks for the version. The
+// refusal it gives reaches stoppedAt in a scan, which makes it the version request; set() gives
+// it as the error.
+struct VersionKind {
+  using Value = bool;
+  static constexpr std::string_view name = "bool";
+  static constexpr std::optional<std::string_view> valueWhenAlone = "true";
+  static constexpr bool quotesDefault = false;
+  static constexpr ValueMessage badValueMessage = ValueMessage::boolean;
+  static constexpr std::string_view kOnlyArguments =
+      "the version is asked for by the command line only";
+
+  bool* requested;
+
+  Parsed<bool> parse(std::string_view) const { return Parsed<bool>::failed(kOnlyArguments); }
+  std::string_view assign(bool&, std::string_view, Occurrence) const {
+    *requested = true;
+    return kOnlyArguments;
+  }
+  std::string_view format(bool value) const { return value ? "true" : "false"; }
+  bool isZero(bool value) const { return !value; }
+};
+
 }  // namespace
+
+ScanOutcome OptionSet::SettingsState::placed(ScanOutcome outcome, const char* argument) const {
+  if (!files.empty())
+    outcome.message.insert(0, files.placeOf(argument));
+  return outcome;
+}
 
 OptionSet::OptionSet(const Settings& settings, std::span<std::byte> memory) : arena_(memory) {
   if (settings == Settings{})
     return;  // a set made with the defaults is a set made without settings
-  Settings& kept = settingsState().settings;
+  checkVariableName("environment prefix", settings.environmentPrefix);
+  SettingsState& state = settingsState();
+  Settings& kept = state.settings;
   kept = settings;
   kept.description = copyText(settings.description);
   kept.synopsis = copyText(settings.synopsis);
+  kept.environmentPrefix = copyText(settings.environmentPrefix);
+  kept.version = copyText(settings.version);
+  kept.versionOption = copyText(settings.versionOption);
+  state.anyEnvironment = !kept.environmentPrefix.empty();
+  if (!kept.version.empty()) {
+    declare(kept.versionOption, false, Usage("print the version and exit"),
+            VersionKind{&state.versionRequested});
+    state.versionOption = find(kept.versionOption);
+  }
 }
 
 OptionSet::SettingsState& OptionSet::settingsState() {
   if (settings_ == nullptr) {
     void* memory = arena_.allocate(sizeof(SettingsState), alignof(SettingsState));
-    const auto collect = [](SettingsState& state, const char* positional) {
-      state.collected.push_back(positional);
+    const auto startScan = [](SettingsState& state) {
+      state.collected.clear();
+      state.files.clear();
+      state.versionRequested = false;
     };
-    settings_ = ::new (memory) SettingsState{&finishScanWithSettings,
-                                             &writeListingWithSettings,
-                                             &writeAfterErrorWithSettings,
-                                             collect,
-                                             {},
-                                             {},
-                                             nullptr,
-                                             nullptr,
-                                             false};
+    const auto destroy = [](SettingsState& state) { state.~SettingsState(); };
+    const auto writeVersion = [](const OptionSet& options, TextSink& sink, std::string_view) {
+      sink.write(std::string(options.settings().version) + '\n');
+    };
+    settings_ = ::new (memory) SettingsState{.startScan = startScan,
+                                             .destroy = destroy,
+                                             .finishScan = &finishScanWithSettings,
+                                             .writeListing = &writeListingWithSettings,
+                                             .writeAfterError = &writeAfterErrorWithSettings,
+                                             .writeVersion = writeVersion,
+                                             .atPositional = &atPositionalWithSettings,
+                                             .stoppedAt = &stoppedAtWithSettings,
+                                             .describe = &describeWithSettings};
   }
   return *settings_;
+}
+
+OptionSet::PositionalStep OptionSet::atPositionalWithSettings(SettingsState& state, ArgList args,
+                                                              std::size_t at) {
+  const char* const argument = args[at];
+  if (state.settings.optionFiles && argument[0] == '@' && argument[1] != '\0') {
+    detail::OptionFileReader::Expanded expanded = state.files.expand(args, at);
+    if (!expanded.error.empty()) {
+      state.failure = errorOutcome(std::move(expanded.error));
+      return PositionalStep::failed;
+    }
+    state.arguments = expanded.arguments;
+    return PositionalStep::replaced;
+  }
+  if (!state.settings.optionsAmongPositionals)
+    return PositionalStep::endsOptions;
+  state.collected.push_back(argument);
+  return PositionalStep::collected;
+}
+
+ScanOutcome OptionSet::stoppedAtWithSettings(SettingsState& state, ScanOutcome outcome,
+                                             const char* argument) {
+  if (state.versionRequested)
+    return {ScanOutcome::Kind::versionRequested, {}};
+  return state.placed(std::move(outcome), argument);
+}
+
+void OptionSet::describeWithSettings(const OptionSet& options, const Option& option,
+                                     OptionInfo& info) {
+  if (const OptionExtras* extras = option.extras) {
+    for (const OptionExtras::Alias* alias = extras->firstAlias; alias != nullptr;
+         alias = alias->next)
+      info.aliases.push_back(alias->name);
+    info.placeholder = extras->placeholder;
+    info.group = extras->group;
+    info.required = extras->required;
+  }
+  info.environmentVariable = variableOf(options, option);
 }
 
 std::string_view OptionSet::copyText(std::string_view text) {
@@ -115,6 +207,15 @@ void OptionSet::require(std::string_view name) {
   settings_->anyRequired = true;
 }
 
+void OptionSet::setEnvironmentVariable(std::string_view name, std::string_view variable) {
+  Option& option = declared(name);
+  checkVariableName("environment variable", variable);
+  OptionExtras& extras = extrasOf(option);
+  extras.environmentVariable = copyText(variable);
+  extras.noEnvironment = variable.empty();
+  settings_->anyEnvironment = settings_->anyEnvironment || !variable.empty();
+}
+
 void OptionSet::enterPositional(Option* positional, bool required, bool variadic) {
   SettingsState& state = settingsState();
   const std::string_view name = positional->texts.name;
@@ -146,7 +247,8 @@ std::vector<PositionalInfo> OptionSet::positionals() const {
                      .kind = positional->kindWord,
                      .usage = positional->texts.usage,
                      .required = positional->extras->required,
-                     .variadic = positional->extras->variadic});
+                     .variadic = positional->extras->variadic,
+                     .wasSet = positional->source != ValueSource::defaultValue});
   }
   return infos;
 }
@@ -190,9 +292,10 @@ ScanOutcome OptionSet::finishScanWithSettings(OptionSet& options, ArgList rest) 
       for (; next < end && next < positionals.size(); ++next) {
         const std::string_view text = positionals[next];
         if (const std::string_view failure = positional->assign(text); !failure.empty())
-          return badPositional(positional->traits->badValueMessage, text, positional->texts.name,
+          return badPositional(state.files.placeOf(positionals[next]),
+                               positional->traits->badValueMessage, text, positional->texts.name,
                                failure);
-        positional->wasSet = true;
+        positional->source = ValueSource::arguments;
       }
       if (extras.required && next == first)
         return errorOutcome("missing argument: " + std::string(positional->texts.name));
@@ -203,14 +306,20 @@ ScanOutcome OptionSet::finishScanWithSettings(OptionSet& options, ArgList rest) 
     }
     if (!variadicSeen) {
       if (next < positionals.size())
-        return errorOutcome("unexpected argument " + quote(positionals[next]));
+        return state.placed(errorOutcome("unexpected argument " + quote(positionals[next])),
+                            positionals[next]);
       options.tail_ = {};
     }
   }
 
+  if (state.anyEnvironment) {
+    if (ScanOutcome read = readEnvironment(options); !read.completed())
+      return read;
+  }
   if (state.anyRequired) {
     for (const Option* option = options.first_; option != nullptr; option = option->next) {
-      if (option->extras != nullptr && option->extras->required && !option->wasSet)
+      if (option->extras != nullptr && option->extras->required &&
+          option->source == ValueSource::defaultValue)
         return errorOutcome("flag required but not given: -" + std::string(option->texts.name));
     }
   }

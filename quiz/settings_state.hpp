@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/option_files.hpp"
 #include "quiz/options.hpp"
 
 namespace quiz {
@@ -19,24 +20,50 @@ namespace detail {
 }  // namespace detail
 
 struct OptionSet::SettingsState {
-  // Takes the positional arguments for the declared positionals, sets the tail and checks the
-  // required options, at the end of a scan that met no error.
+  // Forgets what the last scan kept: collected positionals, option files, a version request.
+  using StartScan = void (*)(SettingsState& state);
+  // Takes the positional arguments for the declared positionals, reads the environment and
+  // checks the required options, at the end of a scan that met no error.
   using FinishScan = ScanOutcome (*)(OptionSet& options, ArgList positionals);
   using WriteListing = void (*)(const OptionSet& options, TextSink& sink,
                                 std::string_view programName);
-  // Keeps a positional argument met among the options.
-  using Collect = void (*)(SettingsState& state, const char* positional);
+  // The scan's step at a positional argument (OptionSet::atPositional).
+  using AtPositional = PositionalStep (*)(SettingsState& state, ArgList args, std::size_t at);
+  // An error at `argument` (OptionSet::stoppedAt).
+  using StoppedAt = ScanOutcome (*)(SettingsState& state, ScanOutcome outcome,
+                                    const char* argument);
+  // Runs the state's destructor, whose code only the settings link.
+  using Destroy = void (*)(SettingsState& state);
+  // Fills in what the settings add to an option's OptionInfo.
+  using Describe = void (*)(const OptionSet& options, const Option& option, OptionInfo& info);
 
+  StartScan startScan;
+  Destroy destroy;
   FinishScan finishScan;
   WriteListing writeListing;
   WriteListing writeAfterError;  // what follows an error's message line
-  Collect collect;
-  Settings settings;  // its texts are copies in the arena
+  WriteListing writeVersion;     // the version line
+  AtPositional atPositional;
+  StoppedAt stoppedAt;
+  Describe describe;
+  Settings settings{};  // its texts are copies in the arena
   // With Settings::optionsAmongPositionals, the positional arguments met so far by the scan.
-  std::vector<const char*> collected;
+  std::vector<const char*> collected{};
   Option* firstPositional = nullptr;  // linked through Option::next
   Option* lastPositional = nullptr;
-  bool anyRequired = false;  // an option is required
+  bool anyRequired = false;     // an option is required
+  bool anyEnvironment = false;  // an option may be read from the environment
+  // The version option (Settings::version), and whether the scan met it.
+  Option* versionOption = nullptr;
+  bool versionRequested = false;
+  // With Settings::optionFiles: the files read by the scan, and the list it goes on with after
+  // replacing an "@path" argument (PositionalStep::replaced).
+  detail::OptionFileReader files{};
+  ArgList arguments{};
+  ScanOutcome failure{};  // why the step at a positional argument failed
+
+  // The message with the place of `argument` in an option file before it, if it came from one.
+  ScanOutcome placed(ScanOutcome outcome, const char* argument) const;
 };
 
 }  // namespace quiz

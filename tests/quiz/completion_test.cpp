@@ -326,6 +326,31 @@ TEST_P(CompletionInShell, OffersWhatTheScannerWouldAcceptNext) {
     EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
 }
 
+// Aliases are offered like names; the version option is an option like any other; with options
+// among positionals, options are offered after an argument too, until "--".
+TEST_P(CompletionInShell, FollowsTheSettings) {
+  OptionSet options(Settings{.optionsAmongPositionals = true, .version = "prog 1"});
+  options.declare<BooleanKind>("ignore-case", false, Usage("alike"));
+  options.addAlias("ignore-case", "i");
+  options.declare("colour", std::string("red"), Usage("paint"), WordKind({"red", "green"}));
+  options.addAlias("colour", "c");
+  options.declarePositional<StringKind>("PATTERN", "", Usage("what"), Presence::required);
+  options.declareVariadic<StringKind>("FILE", Usage("where"), Presence::optional);
+  const std::vector<OfferCase> cases = {
+      {"prog -", {"-c", "-colour", "-help", "-i", "-ignore-case", "-version"}},
+      {"prog -c ", {"green", "red"}},
+      {"prog -c=g", {"-c=green"}},
+      {"prog -i -c", {"-c", "-colour"}},
+      {"prog pattern -v", {"-version"}},
+      {"prog pattern -c ", {"green", "red"}},
+      {"prog pattern a", {"alpha.txt", "another.log"}},
+      {"prog pattern -- -", {}},
+  };
+  ShellDriver driver(options);
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
+}
+
 TEST_P(CompletionInShell, AnOptionNamedHelpReplacesTheHelpRequest) {
   OptionSet options;
   options.declare<StringKind>("help", "", Usage("topic"));

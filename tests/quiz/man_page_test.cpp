@@ -147,6 +147,32 @@ TEST_F(ManPageTools, EveryTextIsPrintedAsGiven) {
   }
 }
 
+// What the settings add: every name of an option, its variable in its entry and in
+// ENVIRONMENT, the version option, "@file", and the declared positionals in SYNOPSIS.
+TEST_F(ManPageTools, ShowsWhatTheSettingsAdd) {
+  OptionSet options(
+      Settings{.environmentPrefix = "PROG_", .optionFiles = true, .version = "prog 2.1"});
+  options.declare<IntegerKind>("max-count", 3, Usage("stop after N lines"));
+  options.addAlias("max-count", "m");
+  options.declarePositional<StringKind>("PATTERN", "", Usage("what"), Presence::required);
+  options.declareVariadic<StringKind>("FILE", Usage("where"), Presence::optional);
+  ManPageTexts texts = kTexts;
+  texts.operands = "";
+  const std::string text = page(options, texts);
+  expectLintClean(text);
+  const std::string shown = words(rendered(text, true));
+  for (const std::string& expected : std::vector<std::string>{
+           "prog [option ...] PATTERN [FILE...] DESCRIPTION",
+           "-m, -max-count int stop after N lines Default: 3. Environment: PROG_MAX_COUNT.",
+           "-version print the version and exit -h, -help",
+           "@file Read further arguments from file, one per line, in the place of this one.",
+           "up to 8 deep.",
+           "ENVIRONMENT PROG_MAX_COUNT Read for -max-count when the command line does not give "
+           "it. EXIT STATUS"}) {
+    EXPECT_NE(shown.find(words(expected)), std::string::npos) << expected << "\nin:\n" << shown;
+  }
+}
+
 TEST_F(ManPageTools, HelpIsListedUnderTheNamesTheProgramLeftFree) {
   struct HelpCase {
     std::vector<std::string_view> declared;

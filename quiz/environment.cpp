@@ -1,0 +1,79 @@
+// Values from the environment: the variable each option is read from, and reading them at the
+// end of a scan. Part of the settings: a program that uses no setting links none of this.
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "quiz/options.hpp"
+#include "quiz/quote.hpp"
+#include "quiz/settings_state.hpp"
+
+namespace quiz {
+namespace {
+
+// The prefix and the option's name upper-cased, with "-" and "." made "_": QGREP_MAX_COUNT.
+std::string derivedVariable(std::string_view prefix, std::string_view name) {
+  std::string variable(prefix);
+  for (const char byte : name) {
+    if (byte >= 'a' && byte <= 'z')
+      variable += static_cast<char>(byte - 'a' + 'A');
+    else if (byte == '-' || byte == '.')
+      variable += '_';
+    else
+      variable += byte;
+  }
+  return variable;
+}
+
+const char* processEnvironment(const char* name) {
+  return std::getenv(name);
+}
+
+// invalid value "x" for environment variable QGREP_MAX (flag -max): <reason>
+ScanOutcome badVariableValue(ValueMessage wording, std::string_view value,
+                             std::string_view variable, std::string_view name,
+                             std::string_view reason) {
+  std::string message =
+      wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ";
+  appendQuoted(message, value);
+  message.append(" for environment variable ").append(variable);
+  message.append(" (flag -").append(name).append("): ").append(reason);
+  return {ScanOutcome::Kind::error, std::move(message)};
+}
+
+}  // namespace
+
+std::string OptionSet::variableOf(const OptionSet& options, const Option& option) {
+  if (option.extras != nullptr &&
+      (option.extras->noEnvironment || !option.extras->environmentVariable.empty()))
+    return std::string(option.extras->environmentVariable);
+  const SettingsState& state = *options.settings_;
+  if (&option == state.versionOption || state.settings.environmentPrefix.empty())
+    return {};
+  return derivedVariable(state.settings.environmentPrefix, option.texts.name);
+}
+
+// In declaration order, so that the first bad value reported is the first option's.
+ScanOutcome OptionSet::readEnvironment(OptionSet& options) {
+  const EnvironmentLookup lookup = options.settings_->settings.environment != nullptr
+                                       ? options.settings_->settings.environment
+                                       : &processEnvironment;
+  for (Option* option = options.first_; option != nullptr; option = option->next) {
+    if (option->source == ValueSource::arguments)
+      continue;  // the command line wins
+    const std::string variable = variableOf(options, *option);
+    if (variable.empty())
+      continue;
+    const char* value = lookup(variable.c_str());
+    if (value == nullptr)
+      continue;
+    if (const std::string_view failure = option->assign(value); !failure.empty()) {
+      return badVariableValue(option->traits->badValueMessage, value, variable, option->texts.name,
+                              failure);
+    }
+    option->source = ValueSource::environment;
+  }
+  return {};
+}
+
+}  // namespace quiz

@@ -1,0 +1,69 @@
+// Option files: an argument "@path" replaced by the arguments in the file, one per line. Private
+// to the library; the settings' scan uses it (docs/environment-and-files.md).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quiz::detail {
+
+// How deep files may name files: "@a" on the command line is 1, an "@b" in a is 2.
+inline constexpr std::size_t kOptionFileDepth = 8;
+
+// Reads the files of one scan and keeps their arguments, and the list the scan goes on with,
+// until it is cleared.
+class OptionFileReader {
+ public:
+  using Arguments = std::span<const char* const>;
+
+  // Forgets every file read and every list made.
+  void clear();
+
+  // Reads the file named by args[at] ("@path") and makes the list to scan on: the file's
+  // arguments, then those after args[at]. Gives the list, or the error's message.
+  struct Expanded {
+    Arguments arguments;
+    std::string error;  // empty when the file was read
+  };
+  Expanded expand(Arguments args, std::size_t at);
+
+  // "<file>:<line>: " for an argument read from a file, "" for any other.
+  std::string placeOf(const char* argument) const;
+
+  bool empty() const { return files_.empty(); }
+
+ private:
+  struct File {
+    std::string path;  // as given
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::size_t index;                  // in files_
+    std::optional<std::size_t> parent;  // the index of the file that named it
+    std::size_t depth;
+    std::unique_ptr<char[]> text;  // its lines, each ending in a NUL byte
+    std::size_t size;
+    std::vector<const char*> arguments;  // into text, in order
+    std::vector<std::size_t> lines;      // each argument's line number
+  };
+
+  // The file an argument was read from.
+  const File* fileOf(const char* argument) const;
+  // Splits a file's text into its arguments: nothing, or the message for a NUL byte.
+  static std::string splitLines(File& file);
+  // Puts `inserted` before `rest` in list_, reusing its room at the front when there is enough.
+  Arguments splice(std::span<const char* const> inserted, Arguments rest);
+
+  std::vector<std::unique_ptr<File>> files_;
+  std::map<const char*, const File*> byText_;  // by the start of their text
+  // The list being scanned: list_[start_..]. Space before start_ takes later files' arguments.
+  std::vector<const char*> list_;
+  std::size_t start_ = 0;
+};
+
+}  // namespace quiz::detail

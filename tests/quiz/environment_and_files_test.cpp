@@ -1,0 +1,621 @@
+// Values from the environment, option files and the version option: tables of scans against
+// hand-written results, the messages that name a variable or a file's line, where each value
+// came from, and what the listing and reporting show.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "quiz/options.hpp"
+#include "quiz/output.hpp"
+#include "tests/quiz/generator_fixtures.hpp"
+#include "tests/support/argument_vector.hpp"
+
+namespace quiz {
+namespace {
+
+using Argv = testsupport::ArgumentVector;
+
+std::vector<std::string> asStrings(ArgList args) {
+  return {args.begin(), args.end()};
+}
+
+constexpr auto byLabel = [](const auto& info) { return info.param.label; };
+
+// ---------------------------------------------------------------------------------------------
+// The environment, read through a table of the test's own: the process's is never touched.
+
+std::map<std::string, std::string> fakeEnvironment;
+
+const char* readFakeEnvironment(const char* name) {
+  const auto found = fakeEnvironment.find(name);
+  return found == fakeEnvironment.end() ? nullptr : found->second.c_str();
+}
+
+struct EnvironmentCase {
+  std::string label = {};
+  std::map<std::string, std::string> environment = {};
+  std::vector<std::string> args = {};
+  std::string message = {};  // empty: the scan completes
+  std::int64_t maxCount = 0;
+  bool verbose = false;
+  std::string name = "anon";
+  ValueSource maxCountSource = ValueSource::defaultValue;
+};
+
+void PrintTo(const EnvironmentCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+// -max-count and -v from QGREP_MAX_COUNT and QGREP_V; -name from QG_NAME, which it names.
+class Environment : public testing::TestWithParam<EnvironmentCase> {
+ protected:
+  Environment() {
+    options.setEnvironmentVariable("name", "QG_NAME");
+    fakeEnvironment = GetParam().environment;
+  }
+  ~Environment() override { fakeEnvironment.clear(); }
+
+  OptionSet options{Settings{
+      .environmentPrefix = "QGREP_", .environment = readFakeEnvironment, .version = "qgrep 2.0"}};
+  std::int64_t* maxCount = options.declare<IntegerKind>("max-count", 0, Usage("at most N"));
+  bool* verbose = options.declare<BooleanKind>("v", false, Usage("say more"));
+  std::string* name = options.declare<StringKind>("name", "anon", Usage("who"));
+};
+
+TEST_P(Environment, FillsWhatTheArgumentsLeft) {
+  const EnvironmentCase& c = GetParam();
+  const Argv argv(c.args);
+  const ScanOutcome outcome = options.scan(argv.list());
+  if (!c.message.empty()) {
+    EXPECT_EQ(outcome.kind, ScanOutcome::Kind::error);
+    EXPECT_EQ(outcome.message, c.message);
+    return;
+  }
+  ASSERT_TRUE(outcome.completed()) << outcome.message;
+  EXPECT_EQ(*maxCount, c.maxCount);
+  EXPECT_EQ(*verbose, c.verbose);
+  EXPECT_EQ(*name, c.name);
+  EXPECT_EQ(options.lookup("max-count")->source, c.maxCountSource);
+  EXPECT_EQ(options.wasSet("max-count"), c.maxCountSource != ValueSource::defaultValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Environment,
+    testing::Values(
+        EnvironmentCase{.label = "nothing_set"},
+        EnvironmentCase{.label = "from_environment",
+                        .environment = {{"QGREP_MAX_COUNT", "5"}, {"QGREP_V", "true"}},
+                        .maxCount = 5,
+                        .verbose = true,
+                        .maxCountSource = ValueSource::environment},
+        EnvironmentCase{.label = "arguments_win",
+                        .environment = {{"QGREP_MAX_COUNT", "5"}},
+                        .args = {"-max-count=3"},
+                        .maxCount = 3,
+                        .maxCountSource = ValueSource::arguments},
+        EnvironmentCase{.label = "bad_value_ignored_when_arguments_win",
+                        .environment = {{"QGREP_MAX_COUNT", "lots"}},
+                        .args = {"-max-count", "3"},
+                        .maxCount = 3,
+                        .maxCountSource = ValueSource::arguments},
+        EnvironmentCase{
+            .label = "empty_string_is_a_value", .environment = {{"QG_NAME", ""}}, .name = ""},
+        EnvironmentCase{.label = "named_variable_replaces_the_derived_one",
+                        .environment = {{"QGREP_NAME", "derived"}, {"QG_NAME", "named"}},
+                        .name = "named"},
+        EnvironmentCase{.label = "version_option_reads_nothing",
+                        .environment = {{"QGREP_VERSION", "true"}}},
+        EnvironmentCase{.label = "names_are_case_sensitive",
+                        .environment = {{"qgrep_max_count", "5"}, {"QGREP_max_count", "6"}}},
+        EnvironmentCase{.label = "bad_value",
+                        .environment = {{"QGREP_MAX_COUNT", "x"}},
+                        .message = "invalid value \"x\" for environment variable "
+                                   "QGREP_MAX_COUNT (flag -max-count): parse error"},
+        EnvironmentCase{.label = "empty_number",
+                        .environment = {{"QGREP_MAX_COUNT", ""}},
+                        .message = "invalid value \"\" for environment variable "
+                                   "QGREP_MAX_COUNT (flag -max-count): parse error"},
+        EnvironmentCase{.label = "bad_boolean",
+                        .environment = {{"QGREP_V", "yes\n"}},
+                        .message = "invalid boolean value \"yes\\n\" for environment variable "
+                                   "QGREP_V (flag -v): parse error"},
+        EnvironmentCase{.label = "first_bad_in_declaration_order",
+                        .environment = {{"QGREP_V", "x"}, {"QGREP_MAX_COUNT", "y"}},
+                        .message = "invalid value \"y\" for environment variable "
+                                   "QGREP_MAX_COUNT (flag -max-count): parse error"},
+        EnvironmentCase{.label = "scan_error_first",
+                        .environment = {{"QGREP_MAX_COUNT", "x"}},
+                        .args = {"-bogus"},
+                        .message = "flag provided but not defined: -bogus"}),
+    byLabel);
+
+class EnvironmentExtra : public testing::Test {
+ protected:
+  ~EnvironmentExtra() override { fakeEnvironment.clear(); }
+};
+
+TEST_F(EnvironmentExtra, SatisfiesARequiredOptionAndComesBeforeTheCheck) {
+  OptionSet options(Settings{.environmentPrefix = "T_", .environment = readFakeEnvironment});
+  options.declare<StringKind>("token", "", Usage("secret"));
+  options.require("token");
+  EXPECT_EQ(options.scan({}).message, "flag required but not given: -token");
+  fakeEnvironment = {{"T_TOKEN", "abc"}};
+  ASSERT_TRUE(options.scan({}).completed());
+  EXPECT_EQ(options.lookup("token")->value, "abc");
+}
+
+// A value a program set() gives way to the environment, as a default would; one that an earlier
+// scan's arguments gave stays, as arguments win.
+TEST_F(EnvironmentExtra, ReplacesProgramValuesButNotEarlierArguments) {
+  OptionSet options(Settings{.environmentPrefix = "T_", .environment = readFakeEnvironment});
+  std::int64_t* a = options.declare<IntegerKind>("a", 0, Usage("a"));
+  std::int64_t* b = options.declare<IntegerKind>("b", 0, Usage("b"));
+  ASSERT_TRUE(options.set("a", "1").completed());
+  EXPECT_EQ(options.lookup("a")->source, ValueSource::program);
+  const Argv first{"-b=2"};
+  ASSERT_TRUE(options.scan(first.list()).completed());
+  fakeEnvironment = {{"T_A", "10"}, {"T_B", "20"}};
+  ASSERT_TRUE(options.scan({}).completed());
+  EXPECT_EQ(*a, 10);
+  EXPECT_EQ(options.lookup("a")->source, ValueSource::environment);
+  EXPECT_EQ(*b, 2);
+  EXPECT_EQ(options.lookup("b")->source, ValueSource::arguments);
+}
+
+TEST_F(EnvironmentExtra, NothingIsReadOnHelpOrWithoutVariables) {
+  fakeEnvironment = {{"T_A", "10"}, {"A", "11"}};
+  OptionSet withPrefix(Settings{.environmentPrefix = "T_", .environment = readFakeEnvironment});
+  std::int64_t* a = withPrefix.declare<IntegerKind>("a", 0, Usage("a"));
+  const Argv help{"-h"};
+  EXPECT_EQ(withPrefix.scan(help.list()).kind, ScanOutcome::Kind::helpRequested);
+  EXPECT_EQ(*a, 0);
+  OptionSet withoutPrefix(Settings{.environment = readFakeEnvironment});
+  std::int64_t* other = withoutPrefix.declare<IntegerKind>("a", 0, Usage("a"));
+  ASSERT_TRUE(withoutPrefix.scan({}).completed());
+  EXPECT_EQ(*other, 0);
+  EXPECT_EQ(withoutPrefix.lookup("a")->environmentVariable, "");
+}
+
+TEST_F(EnvironmentExtra, DerivedNamesUpperCaseAndMakeDashesAndDotsUnderscores) {
+  OptionSet options(Settings{.environmentPrefix = "APP_"});
+  options.declare<StringKind>("log.level-max", "", Usage("u"));
+  options.declare<StringKind>("x", "", Usage("u"));
+  options.setEnvironmentVariable("x", "Exact_name");
+  EXPECT_EQ(options.lookup("log.level-max")->environmentVariable, "APP_LOG_LEVEL_MAX");
+  EXPECT_EQ(options.lookup("x")->environmentVariable, "Exact_name");
+}
+
+// An empty name keeps an option out of the environment, whatever the prefix derives.
+TEST_F(EnvironmentExtra, AnEmptyNameReadsNone) {
+  fakeEnvironment = {{"T_A", "1"}, {"T_B", "2"}, {"", "3"}};
+  OptionSet options(Settings{.environmentPrefix = "T_", .environment = readFakeEnvironment});
+  std::int64_t* a = options.declare<IntegerKind>("a", 0, Usage("a"));
+  std::int64_t* b = options.declare<IntegerKind>("b", 0, Usage("b"));
+  options.setEnvironmentVariable("a", "");
+  ASSERT_TRUE(options.scan({}).completed());
+  EXPECT_EQ(*a, 0);
+  EXPECT_EQ(*b, 2);
+  EXPECT_EQ(options.lookup("a")->environmentVariable, "");
+}
+
+// The process's own environment by default: a variable of the test's own, removed afterwards.
+TEST_F(EnvironmentExtra, ReadsTheProcessEnvironmentByDefault) {
+  constexpr const char* kVariable = "QUIZ_ENVIRONMENT_TEST_COLOUR";
+  ASSERT_EQ(::setenv(kVariable, "teal", 1), 0);
+  OptionSet options;
+  std::string* colour = options.declare<StringKind>("colour", "red", Usage("paint"));
+  options.setEnvironmentVariable("colour", kVariable);
+  const ScanOutcome outcome = options.scan({});
+  ::unsetenv(kVariable);
+  ASSERT_TRUE(outcome.completed()) << outcome.message;
+  EXPECT_EQ(*colour, "teal");
+}
+
+TEST_F(EnvironmentExtra, ListingShowsTheVariableAfterTheDefault) {
+  OptionSet options(Settings{.environmentPrefix = "P_"});
+  options.declare<IntegerKind>("max", 3, Usage("at most"));
+  options.declare<StringKind>("e", "", Usage("pattern"));
+  options.require("e");
+  options.declare<BooleanKind>("q", false, Usage("quiet"));
+  StringSink sink;
+  options.writeUsage(sink, "prog");
+  EXPECT_EQ(sink.text(),
+            "Usage of prog:\n"
+            "  -e string\n    \tpattern (required) [$P_E]\n"
+            "  -max int\n    \tat most (default 3) [$P_MAX]\n"
+            "  -q\n    \tquiet [$P_Q]\n");
+}
+
+TEST(EnvironmentRefused, BadVariableNamesStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        OptionSet options;
+        options.declare<IntegerKind>("a", 0, Usage("a"));
+        options.setEnvironmentVariable("a", "A=B");
+      },
+      testing::HasSubstr("quiz options: environment variable \"A=B\" contains \"=\""));
+  EXPECT_DEATH(
+      {
+        OptionSet options;
+        options.setEnvironmentVariable("missing", "X");
+      },
+      testing::HasSubstr("quiz options: option \"missing\" is not declared"));
+  EXPECT_DEATH({ OptionSet options(Settings{.environmentPrefix = "A=B"}); },
+               testing::HasSubstr("quiz options: environment prefix \"A=B\" contains \"=\""));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Option files, in a scratch folder; the files name each other by absolute paths.
+
+class OptionFiles : public testing::Test {
+ protected:
+  // Writes `text` to the file `name` and gives its path.
+  std::string file(const std::string& name, std::string_view text) const {
+    return folder.write(name, text);
+  }
+  std::string path(const std::string& name) const { return (folder.path() / name).string(); }
+
+  testsupport::ScratchFolder folder;
+  OptionSet options{Settings{.optionFiles = true, .version = "prog 1"}};
+  bool* verbose = options.declare<BooleanKind>("v", false, Usage("say more"));
+  std::int64_t* max = options.declare<IntegerKind>("max", 0, Usage("at most"));
+  std::string* name = options.declare<StringKind>("name", "", Usage("who"));
+};
+
+struct FileCase {
+  std::string label = {};
+  std::map<std::string, std::string> files = {};  // "<name>" in a text is made the file's path
+  std::vector<std::string> args = {};             // likewise
+  std::string message = {};                       // likewise; empty: the scan completes
+  std::vector<std::string> tail = {};
+  bool verbose = false;
+  std::int64_t max = 0;
+  std::string name = "";
+};
+
+void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class OptionFileTable : public OptionFiles, public testing::WithParamInterface<FileCase> {
+ protected:
+  // The text with every "<name>" (and "@<name>") of a file in the case made its path.
+  std::string withPaths(std::string text) const {
+    for (const auto& [fileName, content] : GetParam().files) {
+      const std::string marker = "<" + fileName + ">";
+      for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker))
+        text.replace(at, marker.size(), path(fileName));
+    }
+    return text;
+  }
+};
+
+TEST_P(OptionFileTable, ReplacesTheArgumentByTheFilesLines) {
+  const FileCase& c = GetParam();
+  for (const auto& [fileName, content] : c.files)
+    file(fileName, withPaths(content));
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args)
+    args.push_back(withPaths(arg));
+  const Argv argv(args);
+  const ScanOutcome outcome = options.scan(argv.list());
+  if (!c.message.empty()) {
+    EXPECT_EQ(outcome.kind, ScanOutcome::Kind::error);
+    EXPECT_EQ(outcome.message, withPaths(c.message));
+    return;
+  }
+  ASSERT_TRUE(outcome.completed()) << outcome.message;
+  std::vector<std::string> tail;
+  for (const std::string& arg : c.tail)
+    tail.push_back(withPaths(arg));
+  EXPECT_EQ(asStrings(options.tail()), tail);
+  EXPECT_EQ(*verbose, c.verbose);
+  EXPECT_EQ(*max, c.max);
+  EXPECT_EQ(*name, withPaths(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionFileTable,
+    testing::Values(
+        FileCase{.label = "one_per_line",
+                 .files = {{"a", "-v\n-max=3\n-name\nsome one"}},
+                 .args = {"@<a>", "rest"},
+                 .tail = {"rest"},
+                 .verbose = true,
+                 .max = 3,
+                 .name = "some one"},
+        FileCase{.label = "blank_and_comment_lines_skipped",
+                 .files = {{"a", "# options\n\n  \t \n   # indented\n-v\n#-max=9\n"}},
+                 .args = {"@<a>"},
+                 .verbose = true},
+        FileCase{.label = "lines_kept_as_they_are",
+                 .files = {{"a", "-name= two  words \nx # not a comment\n 'quoted' $HOME\n"}},
+                 .args = {"@<a>"},
+                 .tail = {"x # not a comment", " 'quoted' $HOME"},
+                 .name = " two  words "},
+        FileCase{.label = "crlf_line_ends",
+                 .files = {{"a", "-max=4\r\n-v\r\n\r\nlast\r"}},
+                 .args = {"@<a>"},
+                 .tail = {"last"},
+                 .verbose = true,
+                 .max = 4},
+        FileCase{
+            .label = "empty_file", .files = {{"a", ""}}, .args = {"@<a>", "-v"}, .verbose = true},
+        FileCase{.label = "positionals_from_file_end_the_options",
+                 .files = {{"a", "-v\nfirst\n-max=1\n"}},
+                 .args = {"@<a>", "second"},
+                 .tail = {"first", "-max=1", "second"},
+                 .verbose = true},
+        FileCase{.label = "dash_dash_inside_file",
+                 .files = {{"a", "-max=2\n--\n-v\n"}},
+                 .args = {"@<a>", "-name=x"},
+                 .tail = {"-v", "-name=x"},
+                 .max = 2},
+        FileCase{.label = "at_after_dash_dash",
+                 .files = {{"a", "-v\n"}},
+                 .args = {"--", "@<a>"},
+                 .tail = {"@<a>"}},
+        FileCase{.label = "at_as_a_value",
+                 .files = {{"a", "-v\n"}},
+                 .args = {"-name", "@<a>"},
+                 .name = "@<a>"},
+        FileCase{.label = "at_after_first_positional",
+                 .files = {{"a", "-v\n"}},
+                 .args = {"x", "@<a>"},
+                 .tail = {"x", "@<a>"}},
+        FileCase{.label = "lone_at_is_positional", .args = {"@", "-v"}, .tail = {"@", "-v"}},
+        FileCase{.label = "value_after_the_file",
+                 .files = {{"a", "-max\n"}},
+                 .args = {"@<a>", "7"},
+                 .max = 7},
+        FileCase{.label = "nested",
+                 .files = {{"a", "-v\n@<b>\n-max=1\n"}, {"b", "-max=5\n-name=b\n"}},
+                 .args = {"@<a>", "@<b>", "end"},
+                 .tail = {"end"},
+                 .verbose = true,
+                 .max = 5,
+                 .name = "b"},
+        FileCase{.label = "same_file_twice_is_no_loop",
+                 .files = {{"a", "@<b>\n@<b>\n"}, {"b", "-v\n"}},
+                 .args = {"@<a>"},
+                 .verbose = true},
+        FileCase{.label = "eight_deep",
+                 .files = {{"1", "@<2>"},
+                           {"2", "@<3>"},
+                           {"3", "@<4>"},
+                           {"4", "@<5>"},
+                           {"5", "@<6>"},
+                           {"6", "@<7>"},
+                           {"7", "@<8>"},
+                           {"8", "-v"}},
+                 .args = {"@<1>"},
+                 .verbose = true},
+        FileCase{.label = "nine_deep",
+                 .files = {{"1", "@<2>"},
+                           {"2", "@<3>"},
+                           {"3", "@<4>"},
+                           {"4", "@<5>"},
+                           {"5", "@<6>"},
+                           {"6", "@<7>"},
+                           {"7", "@<8>"},
+                           {"8", "\n@<9>"},
+                           {"9", "-v"}},
+                 .args = {"@<1>"},
+                 .message = "<8>:2: option file \"<9>\" would nest deeper than 8 files"},
+        FileCase{.label = "includes_itself",
+                 .files = {{"a", "-v\n@<a>\n"}},
+                 .args = {"@<a>"},
+                 .message = "<a>:2: option file \"<a>\" includes itself"},
+        FileCase{.label = "loop_through_another",
+                 .files = {{"a", "@<b>\n"}, {"b", "-v\n\n@<a>"}},
+                 .args = {"@<a>"},
+                 .message = "<b>:3: option file \"<a>\" includes itself"},
+        FileCase{.label = "unreadable",
+                 .files = {{"a", "@<a>.missing\n"}},
+                 .args = {"@<a>.missing"},
+                 .message = "cannot read option file \"<a>.missing\": No such file or directory"},
+        FileCase{.label = "unreadable_named_in_a_file",
+                 .files = {{"a", "\n@<a>.missing\n"}},
+                 .args = {"@<a>"},
+                 .message = "<a>:2: cannot read option file \"<a>.missing\": No such file or "
+                            "directory"},
+        FileCase{.label = "nul_byte",
+                 .files = {{"a", std::string("-v\n-max=\0\n", 10)}},
+                 .args = {"@<a>"},
+                 .message = "<a>:2: a NUL byte, which no argument can hold"},
+        FileCase{.label = "bad_value_names_file_and_line",
+                 .files = {{"a", "-v\n\n-max=x\n"}},
+                 .args = {"@<a>"},
+                 .message = "<a>:3: invalid value \"x\" for flag -max: parse error"},
+        FileCase{.label = "bad_value_on_the_next_line",
+                 .files = {{"a", "-max\nx\n"}},
+                 .args = {"@<a>"},
+                 .message = "<a>:2: invalid value \"x\" for flag -max: parse error"},
+        FileCase{.label = "unknown_option",
+                 .files = {{"a", "# first\n-zzz\n"}},
+                 .args = {"@<a>"},
+                 .message = "<a>:2: flag provided but not defined: -zzz"},
+        FileCase{.label = "bad_syntax",
+                 .files = {{"a", "---v\n"}},
+                 .args = {"@<a>"},
+                 .message = "<a>:1: bad flag syntax: ---v"},
+        FileCase{.label = "needs_argument_at_the_very_end",
+                 .files = {{"a", "-max"}},
+                 .args = {"@<a>"},
+                 .message = "<a>:1: flag needs an argument: -max"},
+        FileCase{.label = "command_line_errors_name_no_file",
+                 .files = {{"a", "-v\n"}},
+                 .args = {"@<a>", "-max=y"},
+                 .message = "invalid value \"y\" for flag -max: parse error"}),
+    byLabel);
+
+TEST_F(OptionFiles, HelpAndVersionFromAFileStopTheScan) {
+  const Argv help{"@" + file("h", "-v\n-h\n-bogus\n")};
+  EXPECT_EQ(options.scan(help.list()).kind, ScanOutcome::Kind::helpRequested);
+  const Argv version{"@" + file("v", "-version\n-bogus\n")};
+  EXPECT_EQ(options.scan(version.list()).kind, ScanOutcome::Kind::versionRequested);
+}
+
+TEST_F(OptionFiles, AFolderIsUnreadable) {
+  file("d/inside", "");
+  const Argv argv{"@" + path("d")};
+  EXPECT_EQ(options.scan(argv.list()).message,
+            "cannot read option file \"" + path("d") + "\": Is a directory");
+}
+
+TEST_F(OptionFiles, AreOffByDefault) {
+  OptionSet plain;
+  plain.declare<BooleanKind>("v", false, Usage("say more"));
+  const std::string at = "@" + file("a", "-v\n");
+  const Argv argv{at};
+  ASSERT_TRUE(plain.scan(argv.list()).completed());
+  EXPECT_EQ(asStrings(plain.tail()), std::vector<std::string>{at});
+}
+
+// With options among positionals, "@path" is read wherever an option may stand, and the
+// positionals a file gives are collected in their place.
+TEST_F(OptionFiles, AmongPositionals) {
+  OptionSet among(Settings{.optionsAmongPositionals = true, .optionFiles = true});
+  bool* v = among.declare<BooleanKind>("v", false, Usage("say more"));
+  const Argv argv{"x", "@" + file("a", "y\n-v\n"), "z", "--", "@" + path("a")};
+  ASSERT_TRUE(among.scan(argv.list()).completed());
+  EXPECT_TRUE(*v);
+  EXPECT_EQ(asStrings(among.tail()), (std::vector<std::string>{"x", "y", "z", "@" + path("a")}));
+}
+
+// A declared positional's bad value, and an argument too many, name the file's line too.
+TEST_F(OptionFiles, PositionalErrorsNameTheLine) {
+  OptionSet set(Settings{.optionFiles = true});
+  set.declarePositional<IntegerKind>("COUNT", 0, Usage("how many"), Presence::required);
+  const std::string a = file("a", "\nseven\n");
+  const Argv bad{"@" + a};
+  EXPECT_EQ(set.scan(bad.list()).message,
+            a + ":2: invalid value \"seven\" for argument COUNT: parse error");
+  const std::string b = file("b", "7\n8\n");
+  const Argv extra{"@" + b};
+  EXPECT_EQ(set.scan(extra.list()).message, b + ":2: unexpected argument \"8\"");
+}
+
+// The arguments read stay with the set after the scan; a path that needs quoting is quoted.
+TEST_F(OptionFiles, TailLivesInTheSetAndOddPathsAreQuoted) {
+  const std::string odd = file("odd:name\n", "-max=x");
+  const Argv bad{"@" + odd};
+  EXPECT_EQ(options.scan(bad.list()).message,
+            "\"" + path("odd:name") + "\\n\":1: invalid value \"x\" for flag -max: parse error");
+  std::vector<std::string> args{"@" + file("a", "one\ntwo\n")};
+  {
+    const Argv argv(args);
+    ASSERT_TRUE(options.scan(argv.list()).completed());
+  }
+  EXPECT_EQ(asStrings(options.tail()), (std::vector<std::string>{"one", "two"}));
+}
+
+// "<prefix><n>", put together without "+", where g++ 12 warns falsely.
+std::string numbered(std::string prefix, int n) {
+  return prefix.append(std::to_string(n));
+}
+
+// Many files that each name the next, and a long list after them: each is read once and the
+// order holds.
+TEST_F(OptionFiles, LongListsKeepTheirOrder) {
+  std::string many;
+  for (int i = 0; i < 300; ++i) {
+    const std::string leaf = file(numbered("leaf", i), numbered("p", i));
+    many.append("@").append(leaf).append("\n");
+  }
+  OptionSet among(Settings{.optionsAmongPositionals = true, .optionFiles = true});
+  std::vector<std::string> args{"@" + file("many", many)};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i)
+    expected.push_back(numbered("p", i));
+  for (int i = 0; i < 50; ++i) {
+    args.push_back(numbered("q", i));
+    expected.push_back(numbered("q", i));
+  }
+  const Argv argv(args);
+  ASSERT_TRUE(among.scan(argv.list()).completed());
+  EXPECT_EQ(asStrings(among.tail()), expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The version option.
+
+class Version : public testing::Test {
+ protected:
+  OptionSet options{Settings{.version = "prog 1.2.3"}};
+  bool* verbose = options.declare<BooleanKind>("v", false, Usage("say more"));
+};
+
+TEST_F(Version, IsAnOptionLikeAnyOther) {
+  const std::optional<OptionInfo> info = options.lookup("version");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->usage, "print the version and exit");
+  EXPECT_FALSE(info->takesValue);
+  EXPECT_FALSE(info->wasSet);
+  StringSink sink;
+  options.writeUsage(sink, "prog");
+  EXPECT_EQ(sink.text(),
+            "Usage of prog:\n"
+            "  -v\n    \tsay more\n"
+            "  -version\n    \tprint the version and exit\n");
+}
+
+TEST_F(Version, EndsTheScanWhereItStands) {
+  const std::vector<std::pair<std::vector<std::string>, ScanOutcome::Kind>> cases = {
+      {{"-version"}, ScanOutcome::Kind::versionRequested},
+      {{"--version"}, ScanOutcome::Kind::versionRequested},
+      {{"-version=false"}, ScanOutcome::Kind::versionRequested},
+      {{"-v", "-version", "-bogus"}, ScanOutcome::Kind::versionRequested},
+      {{"-bogus", "-version"}, ScanOutcome::Kind::error},
+      {{"-h", "-version"}, ScanOutcome::Kind::helpRequested},
+      {{"x", "-version"}, ScanOutcome::Kind::completed},
+  };
+  for (const auto& [args, kind] : cases) {
+    const Argv argv(args);
+    EXPECT_EQ(options.scan(argv.list()).kind, kind) << args.front();
+  }
+  // A request earlier does not leak into the next scan's error.
+  const Argv bad{"-bogus"};
+  EXPECT_EQ(options.scan(bad.list()).message, "flag provided but not defined: -bogus");
+}
+
+TEST_F(Version, WinsOverMissingPositionalsAndRequiredOptions) {
+  OptionSet strict(Settings{.version = "v1", .versionOption = "V"});
+  strict.declare<StringKind>("e", "", Usage("pattern"));
+  strict.require("e");
+  strict.declarePositional<StringKind>("FILE", "", Usage("f"), Presence::required);
+  const Argv argv{"-V"};
+  EXPECT_EQ(strict.scan(argv.list()).kind, ScanOutcome::Kind::versionRequested);
+  EXPECT_FALSE(strict.lookup("version"));
+}
+
+TEST_F(Version, IsReportedOnTheHelpSinkWithStatusZero) {
+  StringSink errors;
+  StringSink help;
+  EXPECT_EQ(
+      reportScanStop({ScanOutcome::Kind::versionRequested, {}}, options, "prog", errors, help), 0);
+  EXPECT_EQ(help.text(), "prog 1.2.3\n");
+  EXPECT_EQ(errors.text(), "");
+  StringSink both;
+  EXPECT_EQ(reportScanStop({ScanOutcome::Kind::versionRequested, {}}, options, "prog", both), 0);
+  EXPECT_EQ(both.text(), "prog 1.2.3\n");
+}
+
+TEST_F(Version, SettingItByNameIsAnError) {
+  EXPECT_EQ(options.set("version", "true").message,
+            "invalid boolean value \"true\" for -version: the version is asked for by the "
+            "command line only");
+  const Argv argv{"-v"};
+  EXPECT_TRUE(options.scan(argv.list()).completed());
+}
+
+}  // namespace
+}  // namespace quiz
