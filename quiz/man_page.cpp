@@ -238,7 +238,7 @@ void appendHelpOption(std::string& out, const OptionSet& options) {
   if (tag.empty())
     return;
   out.append(".TP\n").append(tag).append("\n");
-  out.append("Write the usage listing to standard error and exit with status 0.\n");
+  out.append("Write the usage listing and exit with status 0.\n");
 }
 
 // "@file", for a set that reads option files.

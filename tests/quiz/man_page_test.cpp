@@ -185,9 +185,8 @@ TEST_F(ManPageTools, HelpIsListedUnderTheNamesTheProgramLeftFree) {
     for (const std::string_view name : c.declared)
       options.declare<BooleanKind>(name, false, Usage("an option of its own"));
     const std::string shown = rendered(page(options, kTexts), true);
-    const std::string entry = words(std::string(c.listed) +
-                                    " Write the usage listing to standard error and exit with "
-                                    "status 0.");
+    const std::string entry =
+        words(std::string(c.listed) + " Write the usage listing and exit with status 0.");
     EXPECT_EQ(words(shown).find(entry) != std::string::npos, !c.listed.empty()) << c.listed;
   }
 }
