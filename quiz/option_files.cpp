@@ -172,8 +172,10 @@ OptionFileReader::Expanded OptionFileReader::expand(Arguments args, std::size_t 
 
   const FileDescriptor fd(::open(argument + 1, O_RDONLY | O_CLOEXEC | O_NOCTTY));
   struct stat status {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
-    return {{}, place + "cannot read option file " + quote(path) + ": " + std::strerror(errno)};
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) {
+    const int error = errno;  // before building the message can touch it
+    return {{}, place + "cannot read option file " + quote(path) + ": " + std::strerror(error)};
+  }
   for (const File* outer = parent; outer != nullptr;
        outer = outer->parent ? files_[*outer->parent].get() : nullptr) {
     if (outer->device == status.st_dev && outer->inode == status.st_ino)
