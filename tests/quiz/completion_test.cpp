@@ -180,9 +180,9 @@ COMP_POINT=${#1}
 shift
 COMP_WORDS=("$@")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-spec=($(complete -p prog))
-for ((i = 0; i < ${#spec[@]}; i++)); do
-  [[ ${spec[i]} == -F ]] && function=${spec[i + 1]}
+registration=($(complete -p prog))
+for ((i = 0; i < ${#registration[@]}; i++)); do
+  [[ ${registration[i]} == -F ]] && function=${registration[i + 1]}
 done
 COMPREPLY=()
 "$function" prog "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
