@@ -23,15 +23,13 @@ ScanOutcome notDefined(std::string_view name) {
   return errorOutcome("flag provided but not defined: -" + std::string(name));
 }
 
-// The message for a value the option's kind could not read, in the kind's wording.
+// The message for a value the option's kind could not read: the boolean wording names "-name",
+// the general one "flag -name".
 ScanOutcome badValue(ValueMessage wording, std::string_view value, std::string_view name,
                      std::string_view reason) {
-  std::string message =
-      wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ";
-  appendQuoted(message, value);
-  message.append(wording == ValueMessage::boolean ? " for -" : " for flag -");
-  message.append(name).append(": ").append(reason);
-  return errorOutcome(std::move(message));
+  const std::string subject =
+      (wording == ValueMessage::boolean ? "-" : "flag -") + std::string(name);
+  return detail::valueRefused(wording, value, subject, reason);
 }
 
 // What can be wrong with a name an option is declared with.
@@ -117,6 +115,15 @@ OptionText splitAtEquals(std::string_view text) {
 }
 
 }  // namespace
+
+ScanOutcome detail::valueRefused(ValueMessage wording, std::string_view value,
+                                 std::string_view subject, std::string_view reason) {
+  std::string message =
+      wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ";
+  appendQuoted(message, value);
+  message.append(" for ").append(subject).append(": ").append(reason);
+  return errorOutcome(std::move(message));
+}
 
 void detail::refuseAsProgramFault(std::string_view message) {
   std::string line = "quiz options: ";

@@ -27,12 +27,13 @@ ScanOutcome errorOutcome(std::string message) {
   detail::refuseAsProgramFault(message);
 }
 
-ScanOutcome badPositional(std::string message, ValueMessage wording, std::string_view value,
+// `place` is where the argument came from ("file:line: "), or empty.
+ScanOutcome badPositional(std::string_view place, ValueMessage wording, std::string_view value,
                           std::string_view name, std::string_view reason) {
-  message.append(wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ");
-  appendQuoted(message, value);
-  message.append(" for argument ").append(name).append(": ").append(reason);
-  return errorOutcome(std::move(message));
+  ScanOutcome outcome =
+      detail::valueRefused(wording, value, "argument " + std::string(name), reason);
+  outcome.message.insert(0, place);
+  return outcome;
 }
 
 // A name for the environment, or a prefix of one: holding neither "=" nor a NUL byte.

@@ -17,6 +17,11 @@ namespace detail {
 // that is a fault of the program.
 [[noreturn]] void refuseAsProgramFault(std::string_view message);
 
+// The error outcome for a value a kind refused, in the kind's wording:
+// invalid [boolean ]value "<value>" for <subject>: <reason>.
+ScanOutcome valueRefused(ValueMessage wording, std::string_view value, std::string_view subject,
+                         std::string_view reason);
+
 }  // namespace detail
 
 struct OptionSet::SettingsState {
