@@ -33,9 +33,10 @@ const char* processEnvironment(const char* name) {
 ScanOutcome badVariableValue(ValueMessage wording, std::string_view value,
                              std::string_view variable, std::string_view name,
                              std::string_view reason) {
-  std::string subject = "environment variable ";
-  subject.append(variable).append(" (flag -").append(name).append(")");
-  return detail::valueRefused(wording, value, subject, reason);
+  std::string message = detail::refusedValueOpening(wording, value);
+  message.append("environment variable ").append(variable);
+  message.append(" (flag -").append(name).append("): ").append(reason);
+  return {ScanOutcome::Kind::error, std::move(message)};
 }
 
 }  // namespace

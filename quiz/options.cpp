@@ -23,13 +23,13 @@ ScanOutcome notDefined(std::string_view name) {
   return errorOutcome("flag provided but not defined: -" + std::string(name));
 }
 
-// The message for a value the option's kind could not read: the boolean wording names "-name",
-// the general one "flag -name".
+// The message for a value the option's kind could not read, in the kind's wording.
 ScanOutcome badValue(ValueMessage wording, std::string_view value, std::string_view name,
                      std::string_view reason) {
-  const std::string subject =
-      (wording == ValueMessage::boolean ? "-" : "flag -") + std::string(name);
-  return detail::valueRefused(wording, value, subject, reason);
+  std::string message = detail::refusedValueOpening(wording, value);
+  message.append(wording == ValueMessage::boolean ? "-" : "flag -");
+  message.append(name).append(": ").append(reason);
+  return errorOutcome(std::move(message));
 }
 
 // What can be wrong with a name an option is declared with.
@@ -116,13 +116,12 @@ OptionText splitAtEquals(std::string_view text) {
 
 }  // namespace
 
-ScanOutcome detail::valueRefused(ValueMessage wording, std::string_view value,
-                                 std::string_view subject, std::string_view reason) {
-  std::string message =
+std::string detail::refusedValueOpening(ValueMessage wording, std::string_view value) {
+  std::string opening =
       wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ";
-  appendQuoted(message, value);
-  message.append(" for ").append(subject).append(": ").append(reason);
-  return errorOutcome(std::move(message));
+  appendQuoted(opening, value);
+  opening.append(" for ");
+  return opening;
 }
 
 void detail::refuseAsProgramFault(std::string_view message) {

@@ -30,10 +30,10 @@ ScanOutcome errorOutcome(std::string message) {
 // `place` is where the argument came from ("file:line: "), or empty.
 ScanOutcome badPositional(std::string_view place, ValueMessage wording, std::string_view value,
                           std::string_view name, std::string_view reason) {
-  ScanOutcome outcome =
-      detail::valueRefused(wording, value, "argument " + std::string(name), reason);
-  outcome.message.insert(0, place);
-  return outcome;
+  std::string message(place);
+  message.append(detail::refusedValueOpening(wording, value));
+  message.append("argument ").append(name).append(": ").append(reason);
+  return errorOutcome(std::move(message));
 }
 
 // A name for the environment, or a prefix of one: holding neither "=" nor a NUL byte.

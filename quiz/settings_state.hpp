@@ -3,6 +3,7 @@
 // here, so that a program that uses no setting links none of it.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,10 +18,9 @@ namespace detail {
 // that is a fault of the program.
 [[noreturn]] void refuseAsProgramFault(std::string_view message);
 
-// The error outcome for a value a kind refused, in the kind's wording:
-// invalid [boolean ]value "<value>" for <subject>: <reason>.
-ScanOutcome valueRefused(ValueMessage wording, std::string_view value, std::string_view subject,
-                         std::string_view reason);
+// How the message for a value a kind refused begins, in the kind's wording:
+// invalid [boolean ]value "<value>" for
+std::string refusedValueOpening(ValueMessage wording, std::string_view value);
 
 }  // namespace detail
 
