@@ -213,8 +213,10 @@ print_notes() {
     "same draw for every library. Every benchmark checks its result once before it is timed." \
     "glibc's malloc keeps the heap it grows (GLIBC_TUNABLES=$MALLOC_TUNABLES), so that" \
     "memory freed by one iteration serves the next whatever the names."
-  echo "Over budget: quiz's first, untimed declaration pass gave up after 3 s, with that many" \
-    "options declared; the case is not timed."
+  if [[ " ${ERROR[*]} " == *" over budget:"* ]]; then
+    echo "Over budget: quiz's first, untimed declaration pass gave up after 3 s, with that many" \
+      "options declared; the case is not timed."
+  fi
   echo "getopt_long has nothing to declare (a table in an array); it scans with \`+\`" \
     "(stops at the first non-option). cxxopts and gflags do work for every declared option in" \
     "each parse (defaults, validation), which their per-argument figures include. gflags" \
