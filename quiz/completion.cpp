@@ -40,14 +40,14 @@ struct ScriptOption {
 };
 
 // The options in listing order, then "-help", which asks for the listing unless the program
-// declared an option of that name.
+// gave that name to an option, as its name or an alias.
 std::vector<ScriptOption> scriptOptions(const OptionSet& options) {
   std::vector<ScriptOption> result;
   bool helpDeclared = false;
   options.visit([&](const OptionInfo& option) {
-    helpDeclared = helpDeclared || option.name == "help";
     std::vector<std::string_view> names = {option.name};
     names.insert(names.end(), option.aliases.begin(), option.aliases.end());
+    helpDeclared = helpDeclared || std::find(names.begin(), names.end(), "help") != names.end();
     result.push_back({.names = std::move(names),
                       .mode = valueModeWord(option),
                       .words = option.words,

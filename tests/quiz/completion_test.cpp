@@ -360,6 +360,18 @@ TEST_P(CompletionInShell, AnOptionNamedHelpReplacesTheHelpRequest) {
   EXPECT_EQ(driver.offers(GetParam(), "prog -help "), std::vector<std::string>{});
 }
 
+// An alias named "help" is the option's name like any other: offered once, and followed by the
+// option's words, not read as the help request that stands alone.
+TEST_P(CompletionInShell, AnAliasNamedHelpReplacesTheHelpRequest) {
+  OptionSet options;
+  options.declare("colour", std::string("red"), Usage("paint"), WordKind({"red", "green"}));
+  options.addAlias("colour", "help");
+  options.declare<BooleanKind>("hush", false, Usage("quiet"));
+  ShellDriver driver(options);
+  EXPECT_EQ(driver.offers(GetParam(), "prog -h"), sorted({"-help", "-hush"}));
+  EXPECT_EQ(driver.offers(GetParam(), "prog -help "), sorted({"green", "red"}));
+}
+
 // Words and names that mean something to a shell are offered as they are (bash: quoted for its
 // command line), and nothing in them runs: no file named "pwned" appears.
 TEST_P(CompletionInShell, TextOfTheSetIsNeverCode) {
