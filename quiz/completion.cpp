@@ -156,10 +156,11 @@ void appendArray(std::string& out, const ShellSyntax& syntax, std::string_view n
 
 // The tables the scripts read, a row per name: names, modes (what follows the option: alone,
 // value, words, path), lists (which wordsN array holds its words; 0 for none) and descriptions;
-// then words1, words2... one per option that keeps words; and among, 1 when options may follow
-// positional arguments (Settings::optionsAmongPositionals).
+// then words1, words2... one per option that keeps words; among, 1 when options may follow
+// positional arguments (Settings::optionsAmongPositionals); and optionFiles, 1 when "@path"
+// stands for a file's arguments, after which the options go on (Settings::optionFiles).
 std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& syntax,
-                   bool among) {
+                   const Settings& settings) {
   std::vector<std::string_view> names;
   std::vector<std::string_view> modes;
   std::vector<std::string> lists;
@@ -184,7 +185,9 @@ std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& 
   appendArray(out, syntax, "modes", modes);
   appendArray(out, syntax, "lists", lists);
   appendArray(out, syntax, "descriptions", descriptions);
-  appendArray(out, syntax, "among", std::vector<std::string_view>{among ? "1" : "0"});
+  const auto flag = [](bool on) { return std::vector<std::string_view>{on ? "1" : "0"}; };
+  appendArray(out, syntax, "among", flag(settings.optionsAmongPositionals));
+  appendArray(out, syntax, "optionFiles", flag(settings.optionFiles));
   return out + wordLists;
 }
 
@@ -224,6 +227,8 @@ constexpr std::string_view kBashScript =
       at=-1
       continue
     fi
+    # An option file's arguments take its place, and the options go on after them.
+    ((optionFiles)) && [[ $word == @?* ]] && continue
     if [[ $word == -- ]] || { [[ ${#word} -lt 2 || $word != -* ]] && ((!$among)); }; then
       rest=1
       break
@@ -305,6 +310,8 @@ constexpr std::string_view kZshScript = R"(#compdef @PROGRAM@
       at=0
       continue
     fi
+    # An option file's arguments take its place, and the options go on after them.
+    ((optionFiles)) && [[ $word == @?* ]] && continue
     if [[ $word == -- ]] || { [[ ${#word} -lt 2 || $word != -* ]] && ((!$among)); }; then
       rest=1
       break
@@ -376,6 +383,10 @@ function @FUNCTION@
         if test "$word" = --
             __fish_complete_path $cur
             return
+        end
+        # An option file's arguments take its place, and the options go on after them.
+        if test $optionFiles -eq 1 && string match -q -- '@?*' $word
+            continue
         end
         if not string match -qr -- '^-.' $word
             if test $among -eq 0
@@ -492,7 +503,7 @@ std::optional<std::string> writeCompletion(TextSink& sink, const OptionSet& opti
     return problem;
   const ShellSyntax& syntax = syntaxOf(shell);
   sink.write(script(syntax, functionName(programName), programName,
-                    tables(scripted, syntax, options.settings().optionsAmongPositionals)));
+                    tables(scripted, syntax, options.settings())));
   return std::nullopt;
 }
 

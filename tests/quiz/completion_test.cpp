@@ -351,6 +351,23 @@ TEST_P(CompletionInShell, FollowsTheSettings) {
     EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
 }
 
+// With option files, "@path" is replaced by the file's arguments and the options go on after
+// it, even where the first positional argument ends them; after "--", or as a value, it is an
+// argument like any other.
+TEST_P(CompletionInShell, OptionsGoOnAfterAnOptionFile) {
+  OptionSet options(Settings{.optionFiles = true});
+  options.declare<BooleanKind>("verbose", false, Usage("say more"));
+  options.declare<StringKind>("name", "", Usage("who"));
+  const std::vector<OfferCase> cases = {
+      {"prog @alpha.txt -v", {"-verbose"}},       {"prog -verbose @alpha.txt -v", {"-verbose"}},
+      {"prog -name @alpha.txt -v", {"-verbose"}}, {"prog -- @alpha.txt -v", {}},
+      {"prog alpha.txt @another.log -v", {}},
+  };
+  ShellDriver driver(options);
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
+}
+
 TEST_P(CompletionInShell, AnOptionNamedHelpReplacesTheHelpRequest) {
   OptionSet options;
   options.declare<StringKind>("help", "", Usage("topic"));
