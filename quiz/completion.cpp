@@ -215,8 +215,9 @@ constexpr std::string_view kBashScript =
     ((pos += ${#word}))
   done
   local cur=${line[${#line[@]} - 1]}
-  # Bash replaces only the last piece of the current word: replies drop what comes before it.
-  local keep=$((${#cur} - ${#COMP_WORDS[COMP_CWORD]}))
+  # Readline replaces only the text after the word's last word-break character, which bash
+  # passes as $2 (empty after a final "=" or ":"): replies drop what comes before it.
+  local keep=$((${#cur} - ${#2}))
 
   # The arguments before the current one, read as the program reads them: "at" becomes the row
   # of the option whose value the current word is, "rest" tells that the options have ended.

@@ -151,15 +151,18 @@ class ShellDriver {
     return result;
   }
 
-  // COMP_WORDS as bash fills it for a line without quotes: words split at blanks, and "=" a
-  // word of its own; an empty word when the line ends in a blank.
+  // Two of bash's word-break characters (COMP_WORDBREAKS), which the lines below use.
+  static bool isWordBreak(char byte) { return byte == '=' || byte == ':'; }
+
+  // COMP_WORDS as bash fills it for a line without quotes: words split at blanks, and each "="
+  // or ":" a word of its own; an empty word when the line ends in a blank.
   static std::vector<std::string> bashWords(std::string_view line) {
     std::vector<std::string> words;
     bool inWord = false;
     for (const char byte : line) {
       if (byte == ' ') {
         inWord = false;
-      } else if (byte == '=' || !inWord || words.back() == "=") {
+      } else if (isWordBreak(byte) || !inWord || isWordBreak(words.back().back())) {
         words.emplace_back(1, byte);
         inWord = true;
       } else {
@@ -177,7 +180,8 @@ source "$QUIZ_BASH_COMPLETION"
 source "$QUIZ_SCRIPT"
 COMP_LINE=$1
 COMP_POINT=${#1}
-shift
+current=$2
+shift 2
 COMP_WORDS=("$@")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
 registration=($(complete -p prog))
@@ -185,22 +189,25 @@ for ((i = 0; i < ${#registration[@]}; i++)); do
   [[ ${registration[i]} == -F ]] && function=${registration[i + 1]}
 done
 COMPREPLY=()
-"$function" prog "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+"$function" prog "$current" "${COMP_WORDS[COMP_CWORD - 1]}"
 for reply in "${COMPREPLY[@]}"; do
   printf '%s\n' "$reply"
 done
 )");
     const std::vector<std::string> words = bashWords(line);
-    std::vector<std::string> argv = {QUIZ_BASH, "--norc", "--noprofile", driver, line};
+    // The word readline completes and replaces, which bash passes as $2: the text after the
+    // last blank or word-break character, so empty after a line's final "=" or ":".
+    const std::string& last = words.back();
+    const std::string current = !last.empty() && isWordBreak(last.back()) ? "" : last;
+    std::vector<std::string> argv = {QUIZ_BASH, "--norc", "--noprofile", driver, line, current};
     argv.insert(argv.end(), words.begin(), words.end());
     const std::string script = folder_.write("completion.bash", scripts_[0]);
     const testsupport::RunResult result =
         run(argv,
             {"QUIZ_SCRIPT=" + script, std::string("QUIZ_BASH_COMPLETION=") + QUIZ_BASH_COMPLETION});
-    // Bash replaces the last piece of the current word; the pieces before it stay.
-    std::string kept;
+    // Bash replaces the word readline completes; what comes before it stays.
     const std::size_t wordStart = line.rfind(' ') + 1;
-    kept = line.substr(wordStart, line.size() - wordStart - words.back().size());
+    const std::string kept = line.substr(wordStart, line.size() - wordStart - current.size());
     std::vector<std::string> offers = lines(result.out);
     for (std::string& offer : offers)
       offer = kept + offer;
@@ -387,6 +394,22 @@ TEST_P(CompletionInShell, AnAliasNamedHelpReplacesTheHelpRequest) {
   ShellDriver driver(options);
   EXPECT_EQ(driver.offers(GetParam(), "prog -h"), sorted({"-help", "-hush"}));
   EXPECT_EQ(driver.offers(GetParam(), "prog -help "), sorted({"green", "red"}));
+}
+
+// Words that hold bash's word-break characters ("=", ":"), where bash splits the current word
+// and readline replaces only the part after the last of them.
+TEST_P(CompletionInShell, WordsWithWordBreakCharacters) {
+  OptionSet options;
+  options.declare("w", std::string(), Usage("u"), WordKind({"key:value", "a=b"}));
+  const std::vector<OfferCase> cases = {
+      {"prog -w key:", {"key:value"}},
+      {"prog -w key:v", {"key:value"}},
+      {"prog -w a=", {"a=b"}},
+      {"prog -w=key:", {"-w=key:value"}},
+  };
+  ShellDriver driver(options);
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
 }
 
 // Words and names that mean something to a shell are offered as they are (bash: quoted for its
