@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quiz/quote.hpp"
+#include "quiz/utf8.hpp"
 
 namespace quiz {
 namespace {
@@ -21,13 +22,22 @@ std::string_view valueModeWord(const OptionInfo& option) {
   return "value";  // any text: nothing to offer, and no file names either
 }
 
-// The first line of a usage text with its control characters made spaces: shells show a
-// description on one line after the option's name.
+// The first line of a usage text, which shells show on one line after the option's name, with
+// nothing in it that a terminal acts on: control characters (C0, DEL and C1) become spaces, and
+// a byte that is not UTF-8 the replacement character.
 std::string descriptionOf(std::string_view usage) {
-  std::string description(usage.substr(0, usage.find('\n')));
-  std::replace_if(
-      description.begin(), description.end(),
-      [](char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == '\x7f'; }, ' ');
+  std::string_view line = usage.substr(0, usage.find('\n'));
+  std::string description;
+  while (!line.empty()) {
+    const detail::Decoded next = detail::decodeUtf8(line);
+    if (!next.valid)
+      description.append("\xEF\xBF\xBD");
+    else if (next.codePoint < 0x20 || (next.codePoint >= 0x7F && next.codePoint <= 0x9F))
+      description += ' ';
+    else
+      description.append(line.substr(0, next.length));
+    line.remove_prefix(next.length);
+  }
   return description;
 }
 

@@ -114,6 +114,15 @@ class ShellDriver {
 
   const std::filesystem::path& folder() const { return folder_.path(); }
 
+  // Fish's answer for `line` as it gives it: a line per offer, its description after a tab.
+  std::vector<std::string> fishAnswer(const std::string& line) const {
+    const std::string script = folder_.write("completion.fish", scripts_[2]);
+    const testsupport::RunResult result =
+        run({QUIZ_FISH, "--no-config", "-c", "source $QUIZ_SCRIPT; complete -C $QUIZ_LINE"},
+            {"QUIZ_SCRIPT=" + script, "QUIZ_LINE=" + line});
+    return lines(result.out);
+  }
+
  private:
   static std::vector<std::string> withoutFolderSlash(std::vector<std::string> offers) {
     for (std::string& offer : offers) {
@@ -271,12 +280,8 @@ print -r -- "$out"
   }
 
   std::vector<std::string> fishOffers(const std::string& line) const {
-    const std::string script = folder_.write("completion.fish", scripts_[2]);
-    const testsupport::RunResult result =
-        run({QUIZ_FISH, "--no-config", "-c", "source $QUIZ_SCRIPT; complete -C $QUIZ_LINE"},
-            {"QUIZ_SCRIPT=" + script, "QUIZ_LINE=" + line});
     std::vector<std::string> offers;
-    for (const std::string& offer : lines(result.out))
+    for (const std::string& offer : fishAnswer(line))
       offers.push_back(offer.substr(0, offer.find('\t')));  // what follows a tab describes it
     return offers;
   }
@@ -462,6 +467,20 @@ TEST(CompletionInZsh, AutoloadedFromFpath) {
   ShellDriver driver(ordinaryOptions());
   EXPECT_EQ(driver.offers(Shell::zsh, "prog -colour=g", true),
             std::vector<std::string>{"-colour=green"});
+}
+
+// A description is shown on the terminal: its control characters (C0, DEL and C1, which a
+// terminal may act on) are shown as spaces, and a byte that is not UTF-8 as U+FFFD. Fish prints
+// descriptions as the script gives them.
+TEST(CompletionInFish, DescriptionsHoldNothingATerminalActsOn) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::fish))
+    GTEST_SKIP() << "cannot test the fish script: " << *absent;
+  OptionSet options;
+  options.declare<BooleanKind>(
+      "x", false, Usage("esc\x1b[1m del\x7f c1\xc2\x9b[1m bad\x9b[1m caf\xc3\xa9\nsecond line"));
+  ShellDriver driver(options);
+  EXPECT_EQ(driver.fishAnswer("prog -x"),
+            std::vector<std::string>{"-x\tesc [1m del  c1 [1m bad\xef\xbf\xbd[1m caf\xc3\xa9"});
 }
 
 TEST(CompletionScript, NamesTheShellsByTheirCommands) {
