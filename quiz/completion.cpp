@@ -226,8 +226,14 @@ constexpr std::string_view kBashScript =
   done
   local cur=${line[${#line[@]} - 1]}
   # Readline replaces only the text after the word's last word-break character, which bash
-  # passes as $2 (empty after a final "=" or ":"): replies drop what comes before it.
-  local keep=$((${#cur} - ${#2}))
+  # passes as $2 (empty after a final "=" or ":"): replies drop what comes before it. Another
+  # command's completion (sudo's) may pass the break characters themselves instead.
+  local current=$2
+  for ((k = 0; k < ${#current}; k++)); do
+    [[ $COMP_WORDBREAKS == *"${current:k:1}"* ]] || break
+  done
+  ((k < ${#current})) || current=
+  local keep=$((${#cur} - ${#current}))
 
   # The arguments before the current one, read as the program reads them: "at" becomes the row
   # of the option whose value the current word is, "rest" tells that the options have ended.

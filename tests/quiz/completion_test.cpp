@@ -198,7 +198,11 @@ for ((i = 0; i < ${#registration[@]}; i++)); do
   [[ ${registration[i]} == -F ]] && function=${registration[i + 1]}
 done
 COMPREPLY=()
-"$function" prog "$current" "${COMP_WORDS[COMP_CWORD - 1]}"
+if [[ ${COMP_WORDS[0]} == prog ]]; then
+  "$function" prog "$current" "${COMP_WORDS[COMP_CWORD - 1]}"
+else
+  _command_offset 1  # "sudo prog ...": as bash-completion hands the line on to prog's function
+fi
 for reply in "${COMPREPLY[@]}"; do
   printf '%s\n' "$reply"
 done
@@ -481,6 +485,25 @@ TEST(CompletionInFish, DescriptionsHoldNothingATerminalActsOn) {
   ShellDriver driver(options);
   EXPECT_EQ(driver.fishAnswer("prog -x"),
             std::vector<std::string>{"-x\tesc [1m del  c1 [1m bad\xef\xbf\xbd[1m caf\xc3\xa9"});
+}
+
+// Handed on by another command's completion ("sudo prog ..."), the function is given the last
+// piece of COMP_WORDS as the word readline replaces, which after a final "=" or ":" is that
+// character itself; readline still replaces only what follows it.
+TEST(CompletionInBash, ThroughAnotherCommandsCompletion) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::bash))
+    GTEST_SKIP() << "cannot test the bash script: " << *absent;
+  OptionSet options;
+  options.declare("w", std::string(), Usage("u"), WordKind({"key:value", "a=b"}));
+  const std::vector<OfferCase> cases = {
+      {"sudo prog -w=", {"-w=a=b", "-w=key:value"}},
+      {"sudo prog -w key:", {"key:value"}},
+      {"sudo prog -w=k", {"-w=key:value"}},
+      {"sudo prog -", {"-help", "-w"}},
+  };
+  ShellDriver driver(options);
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(Shell::bash, c.line), sorted(c.offered)) << c.line;
 }
 
 TEST(CompletionScript, NamesTheShellsByTheirCommands) {
