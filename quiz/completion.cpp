@@ -291,12 +291,27 @@ constexpr std::string_view kBashScript =
     esac
   fi
 
+  # A value begun with a quote that is still open: readline completes the text after the quote
+  # and closes the quote itself, so that text is matched as it is, and a reply is quoted only as
+  # that quote needs.
+  local open=
+  if [[ $partial == [\"\']* && ${partial:1} == "$current" ]]; then
+    open=${partial:0:1}
+    partial=$current
+    prefix+=$open
+  fi
+
   # A candidate is offered quoted for the command line; what was typed may be either form.
   COMPREPLY=()
   local quoted
   for word in "${candidates[@]}"; do
-    printf -v quoted %q "$word"
-    if [[ $word == "$partial"* || $quoted == "$partial"* ]]; then
+    case $open in
+      \') quoted=${word//\'/\'\\\'\'} ;;
+      \") quoted=${word//\\/\\\\} quoted=${quoted//\$/\\\$} quoted=${quoted//\`/\\\`}
+        quoted=${quoted//\"/\\\"} ;;
+      *) printf -v quoted %q "$word" ;;
+    esac
+    if [[ $word == "$partial"* || (-z $open && $quoted == "$partial"*) ]]; then
       COMPREPLY+=("$prefix$quoted")
     fi
   done

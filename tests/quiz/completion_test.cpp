@@ -163,13 +163,18 @@ class ShellDriver {
   // Two of bash's word-break characters (COMP_WORDBREAKS), which the lines below use.
   static bool isWordBreak(char byte) { return byte == '=' || byte == ':'; }
 
-  // COMP_WORDS as bash fills it for a line without quotes: words split at blanks, and each "="
-  // or ":" a word of its own; an empty word when the line ends in a blank.
+  // COMP_WORDS as bash fills it for a line whose quotes hold no blank: words split at blanks,
+  // and each "=" or ":" a word of its own, except after a quote; an empty word when the line
+  // ends in a blank.
   static std::vector<std::string> bashWords(std::string_view line) {
     std::vector<std::string> words;
     bool inWord = false;
+    bool inQuote = false;
     for (const char byte : line) {
-      if (byte == ' ') {
+      inQuote = inQuote || byte == '\'' || byte == '"';
+      if (inQuote && inWord && !isWordBreak(words.back().back())) {
+        words.back() += byte;
+      } else if (byte == ' ') {
         inWord = false;
       } else if (isWordBreak(byte) || !inWord || isWordBreak(words.back().back())) {
         words.emplace_back(1, byte);
@@ -209,9 +214,12 @@ done
 )");
     const std::vector<std::string> words = bashWords(line);
     // The word readline completes and replaces, which bash passes as $2: the text after the
-    // last blank or word-break character, so empty after a line's final "=" or ":".
+    // last blank or word-break character, so empty after a line's final "=" or ":", or after a
+    // quote that is still open.
     const std::string& last = words.back();
-    const std::string current = !last.empty() && isWordBreak(last.back()) ? "" : last;
+    std::string current = !last.empty() && isWordBreak(last.back()) ? "" : last;
+    if (const std::size_t quote = current.find_first_of("'\""); quote != std::string::npos)
+      current.erase(0, quote + 1);
     std::vector<std::string> argv = {QUIZ_BASH, "--norc", "--noprofile", driver, line, current};
     argv.insert(argv.end(), words.begin(), words.end());
     const std::string script = folder_.write("completion.bash", scripts_[0]);
@@ -500,6 +508,29 @@ TEST(CompletionInBash, ThroughAnotherCommandsCompletion) {
       {"sudo prog -w key:", {"key:value"}},
       {"sudo prog -w=k", {"-w=key:value"}},
       {"sudo prog -", {"-help", "-w"}},
+  };
+  ShellDriver driver(options);
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(Shell::bash, c.line), sorted(c.offered)) << c.line;
+}
+
+// A value begun with a quote that is still open: readline completes the text after the quote
+// and closes it, so bash offers words and file names quoted as that quote needs.
+TEST(CompletionInBash, ValuesAfterAnOpenQuote) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::bash))
+    GTEST_SKIP() << "cannot test the bash script: " << *absent;
+  OptionSet options;
+  options.declare("w", std::string(), Usage("u"), WordKind({"two words", "it's", "x$y`z\\\""}));
+  options.declare("out", std::string(), Usage("where"), PathKind{});
+  const std::vector<OfferCase> cases = {
+      {"prog -w 'tw", {"'two words"}},
+      {"prog -w 'it", {"'it'\\''s"}},
+      {"prog -w \"x", {"\"x\\$y\\`z\\\\\\\""}},
+      {"prog -w \"", {"\"two words", "\"it's", "\"x\\$y\\`z\\\\\\\""}},
+      {"prog -w=\"tw", {"-w=\"two words"}},
+      {"prog -out 'al", {"'alpha.txt"}},
+      {"prog -out=\"a", {"-out=\"alpha.txt", "-out=\"another.log"}},
+      {"prog 'a", {"'alpha.txt", "'another.log"}},
   };
   ShellDriver driver(options);
   for (const OfferCase& c : cases)
