@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quiz/quote.hpp"
+#include "quiz/utf8.hpp"
 
 namespace quiz {
 namespace {
@@ -21,13 +22,22 @@ std::string_view valueModeWord(const OptionInfo& option) {
   return "value";  // any text: nothing to offer, and no file names either
 }
 
-// The first line of a usage text with its control characters made spaces: shells show a
-// description on one line after the option's name.
+// The first line of a usage text, which shells show on one line after the option's name, with
+// nothing in it that a terminal acts on: control characters (C0, DEL and C1) become spaces, and
+// a byte that is not UTF-8 the replacement character.
 std::string descriptionOf(std::string_view usage) {
-  std::string description(usage.substr(0, usage.find('\n')));
-  std::replace_if(
-      description.begin(), description.end(),
-      [](char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == '\x7f'; }, ' ');
+  std::string_view line = usage.substr(0, usage.find('\n'));
+  std::string description;
+  while (!line.empty()) {
+    const detail::Decoded next = detail::decodeUtf8(line);
+    if (!next.valid)
+      description.append("\xEF\xBF\xBD");
+    else if (next.codePoint < 0x20 || (next.codePoint >= 0x7F && next.codePoint <= 0x9F))
+      description += ' ';
+    else
+      description.append(line.substr(0, next.length));
+    line.remove_prefix(next.length);
+  }
   return description;
 }
 
@@ -40,14 +50,14 @@ struct ScriptOption {
 };
 
 // The options in listing order, then "-help", which asks for the listing unless the program
-// declared an option of that name.
+// gave that name to an option, as its name or an alias.
 std::vector<ScriptOption> scriptOptions(const OptionSet& options) {
   std::vector<ScriptOption> result;
   bool helpDeclared = false;
   options.visit([&](const OptionInfo& option) {
-    helpDeclared = helpDeclared || option.name == "help";
     std::vector<std::string_view> names = {option.name};
     names.insert(names.end(), option.aliases.begin(), option.aliases.end());
+    helpDeclared = helpDeclared || std::find(names.begin(), names.end(), "help") != names.end();
     result.push_back({.names = std::move(names),
                       .mode = valueModeWord(option),
                       .words = option.words,
@@ -156,10 +166,11 @@ void appendArray(std::string& out, const ShellSyntax& syntax, std::string_view n
 
 // The tables the scripts read, a row per name: names, modes (what follows the option: alone,
 // value, words, path), lists (which wordsN array holds its words; 0 for none) and descriptions;
-// then words1, words2... one per option that keeps words; and among, 1 when options may follow
-// positional arguments (Settings::optionsAmongPositionals).
+// then words1, words2... one per option that keeps words; among, 1 when options may follow
+// positional arguments (Settings::optionsAmongPositionals); and optionFiles, 1 when "@path"
+// stands for a file's arguments, after which the options go on (Settings::optionFiles).
 std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& syntax,
-                   bool among) {
+                   const Settings& settings) {
   std::vector<std::string_view> names;
   std::vector<std::string_view> modes;
   std::vector<std::string> lists;
@@ -184,7 +195,9 @@ std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& 
   appendArray(out, syntax, "modes", modes);
   appendArray(out, syntax, "lists", lists);
   appendArray(out, syntax, "descriptions", descriptions);
-  appendArray(out, syntax, "among", std::vector<std::string_view>{among ? "1" : "0"});
+  const auto flag = [](bool on) { return std::vector<std::string_view>{on ? "1" : "0"}; };
+  appendArray(out, syntax, "among", flag(settings.optionsAmongPositionals));
+  appendArray(out, syntax, "optionFiles", flag(settings.optionFiles));
   return out + wordLists;
 }
 
@@ -212,8 +225,15 @@ constexpr std::string_view kBashScript =
     ((pos += ${#word}))
   done
   local cur=${line[${#line[@]} - 1]}
-  # Bash replaces only the last piece of the current word: replies drop what comes before it.
-  local keep=$((${#cur} - ${#COMP_WORDS[COMP_CWORD]}))
+  # Readline replaces only the text after the word's last word-break character, which bash
+  # passes as $2 (empty after a final "=" or ":"): replies drop what comes before it. Another
+  # command's completion (sudo's) may pass the break characters themselves instead.
+  local current=$2
+  for ((k = 0; k < ${#current}; k++)); do
+    [[ $COMP_WORDBREAKS == *"${current:k:1}"* ]] || break
+  done
+  ((k < ${#current})) || current=
+  local keep=$((${#cur} - ${#current}))
 
   # The arguments before the current one, read as the program reads them: "at" becomes the row
   # of the option whose value the current word is, "rest" tells that the options have ended.
@@ -224,6 +244,8 @@ constexpr std::string_view kBashScript =
       at=-1
       continue
     fi
+    # An option file's arguments take its place, and the options go on after them.
+    ((optionFiles)) && [[ $word == @?* ]] && continue
     if [[ $word == -- ]] || { [[ ${#word} -lt 2 || $word != -* ]] && ((!$among)); }; then
       rest=1
       break
@@ -269,12 +291,27 @@ constexpr std::string_view kBashScript =
     esac
   fi
 
+  # A value begun with a quote that is still open: readline completes the text after the quote
+  # and closes the quote itself, so that text is matched as it is, and a reply is quoted only as
+  # that quote needs.
+  local open=
+  if [[ $partial == [\"\']* && ${partial:1} == "$current" ]]; then
+    open=${partial:0:1}
+    partial=$current
+    prefix+=$open
+  fi
+
   # A candidate is offered quoted for the command line; what was typed may be either form.
   COMPREPLY=()
   local quoted
   for word in "${candidates[@]}"; do
-    printf -v quoted %q "$word"
-    if [[ $word == "$partial"* || $quoted == "$partial"* ]]; then
+    case $open in
+      \') quoted=${word//\'/\'\\\'\'} ;;
+      \") quoted=${word//\\/\\\\} quoted=${quoted//\$/\\\$} quoted=${quoted//\`/\\\`}
+        quoted=${quoted//\"/\\\"} ;;
+      *) printf -v quoted %q "$word" ;;
+    esac
+    if [[ $word == "$partial"* || (-z $open && $quoted == "$partial"*) ]]; then
       COMPREPLY+=("$prefix$quoted")
     fi
   done
@@ -305,6 +342,8 @@ constexpr std::string_view kZshScript = R"(#compdef @PROGRAM@
       at=0
       continue
     fi
+    # An option file's arguments take its place, and the options go on after them.
+    ((optionFiles)) && [[ $word == @?* ]] && continue
     if [[ $word == -- ]] || { [[ ${#word} -lt 2 || $word != -* ]] && ((!$among)); }; then
       rest=1
       break
@@ -376,6 +415,10 @@ function @FUNCTION@
         if test "$word" = --
             __fish_complete_path $cur
             return
+        end
+        # An option file's arguments take its place, and the options go on after them.
+        if test $optionFiles -eq 1 && string match -q -- '@?*' $word
+            continue
         end
         if not string match -qr -- '^-.' $word
             if test $among -eq 0
@@ -492,7 +535,7 @@ std::optional<std::string> writeCompletion(TextSink& sink, const OptionSet& opti
     return problem;
   const ShellSyntax& syntax = syntaxOf(shell);
   sink.write(script(syntax, functionName(programName), programName,
-                    tables(scripted, syntax, options.settings().optionsAmongPositionals)));
+                    tables(scripted, syntax, options.settings())));
   return std::nullopt;
 }
 

@@ -3,7 +3,8 @@
 // them after such an option, file names after an option whose value names a file, and file
 // names for the arguments after the options. It follows the scanner's rules: "-name=value" and
 // "-name value" both give a value, a boolean stands alone, and the first argument that is not
-// an option, or "--", ends the options.
+// an option, or "--", ends the options (an "@file" that the set reads as an option file does
+// not).
 #pragma once
 
 #include <optional>

@@ -50,7 +50,7 @@ std::string_view asciiEscape(char byte, Hyphen hyphen) {
 // Appends `text`, which holds no line feed, so that every byte is printed as itself: nothing
 // in it acts as a roff escape. Characters beyond ASCII are named by code point, so that the
 // page is ASCII whatever the reader's locale; a byte that is not UTF-8, and a control
-// character, is printed as the replacement character.
+// character (C0 or C1), is printed as the replacement character.
 void appendEscaped(std::string& out, std::string_view text, Hyphen hyphen = Hyphen::minus) {
   constexpr char32_t kReplacement = 0xFFFD;
   while (!text.empty()) {
@@ -66,7 +66,9 @@ void appendEscaped(std::string& out, std::string_view text, Hyphen hyphen = Hyph
       continue;
     }
     const detail::Decoded next = detail::decodeUtf8(text);
-    appendCodePointEscape(out, next.valid ? next.codePoint : kReplacement);
+    // U+0080 to U+009F are control characters too: a terminal may act on them.
+    const bool shown = next.valid && next.codePoint > 0x9F;
+    appendCodePointEscape(out, shown ? next.codePoint : kReplacement);
     text.remove_prefix(next.length);
   }
 }

@@ -114,6 +114,15 @@ class ShellDriver {
 
   const std::filesystem::path& folder() const { return folder_.path(); }
 
+  // Fish's answer for `line` as it gives it: a line per offer, its description after a tab.
+  std::vector<std::string> fishAnswer(const std::string& line) const {
+    const std::string script = folder_.write("completion.fish", scripts_[2]);
+    const testsupport::RunResult result =
+        run({QUIZ_FISH, "--no-config", "-c", "source $QUIZ_SCRIPT; complete -C $QUIZ_LINE"},
+            {"QUIZ_SCRIPT=" + script, "QUIZ_LINE=" + line});
+    return lines(result.out);
+  }
+
  private:
   static std::vector<std::string> withoutFolderSlash(std::vector<std::string> offers) {
     for (std::string& offer : offers) {
@@ -151,15 +160,23 @@ class ShellDriver {
     return result;
   }
 
-  // COMP_WORDS as bash fills it for a line without quotes: words split at blanks, and "=" a
-  // word of its own; an empty word when the line ends in a blank.
+  // Two of bash's word-break characters (COMP_WORDBREAKS), which the lines below use.
+  static bool isWordBreak(char byte) { return byte == '=' || byte == ':'; }
+
+  // COMP_WORDS as bash fills it for a line whose quotes hold no blank: words split at blanks,
+  // and each "=" or ":" a word of its own, except after a quote; an empty word when the line
+  // ends in a blank.
   static std::vector<std::string> bashWords(std::string_view line) {
     std::vector<std::string> words;
     bool inWord = false;
+    bool inQuote = false;
     for (const char byte : line) {
-      if (byte == ' ') {
+      inQuote = inQuote || byte == '\'' || byte == '"';
+      if (inQuote && inWord && !isWordBreak(words.back().back())) {
+        words.back() += byte;
+      } else if (byte == ' ') {
         inWord = false;
-      } else if (byte == '=' || !inWord || words.back() == "=") {
+      } else if (isWordBreak(byte) || !inWord || isWordBreak(words.back().back())) {
         words.emplace_back(1, byte);
         inWord = true;
       } else {
@@ -177,7 +194,8 @@ source "$QUIZ_BASH_COMPLETION"
 source "$QUIZ_SCRIPT"
 COMP_LINE=$1
 COMP_POINT=${#1}
-shift
+current=$2
+shift 2
 COMP_WORDS=("$@")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
 registration=($(complete -p prog))
@@ -185,22 +203,32 @@ for ((i = 0; i < ${#registration[@]}; i++)); do
   [[ ${registration[i]} == -F ]] && function=${registration[i + 1]}
 done
 COMPREPLY=()
-"$function" prog "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+if [[ ${COMP_WORDS[0]} == prog ]]; then
+  "$function" prog "$current" "${COMP_WORDS[COMP_CWORD - 1]}"
+else
+  _command_offset 1  # "sudo prog ...": as bash-completion hands the line on to prog's function
+fi
 for reply in "${COMPREPLY[@]}"; do
   printf '%s\n' "$reply"
 done
 )");
     const std::vector<std::string> words = bashWords(line);
-    std::vector<std::string> argv = {QUIZ_BASH, "--norc", "--noprofile", driver, line};
+    // The word readline completes and replaces, which bash passes as $2: the text after the
+    // last blank or word-break character, so empty after a line's final "=" or ":", or after a
+    // quote that is still open.
+    const std::string& last = words.back();
+    std::string current = !last.empty() && isWordBreak(last.back()) ? "" : last;
+    if (const std::size_t quote = current.find_first_of("'\""); quote != std::string::npos)
+      current.erase(0, quote + 1);
+    std::vector<std::string> argv = {QUIZ_BASH, "--norc", "--noprofile", driver, line, current};
     argv.insert(argv.end(), words.begin(), words.end());
     const std::string script = folder_.write("completion.bash", scripts_[0]);
     const testsupport::RunResult result =
         run(argv,
             {"QUIZ_SCRIPT=" + script, std::string("QUIZ_BASH_COMPLETION=") + QUIZ_BASH_COMPLETION});
-    // Bash replaces the last piece of the current word; the pieces before it stay.
-    std::string kept;
+    // Bash replaces the word readline completes; what comes before it stays.
     const std::size_t wordStart = line.rfind(' ') + 1;
-    kept = line.substr(wordStart, line.size() - wordStart - words.back().size());
+    const std::string kept = line.substr(wordStart, line.size() - wordStart - current.size());
     std::vector<std::string> offers = lines(result.out);
     for (std::string& offer : offers)
       offer = kept + offer;
@@ -264,12 +292,8 @@ print -r -- "$out"
   }
 
   std::vector<std::string> fishOffers(const std::string& line) const {
-    const std::string script = folder_.write("completion.fish", scripts_[2]);
-    const testsupport::RunResult result =
-        run({QUIZ_FISH, "--no-config", "-c", "source $QUIZ_SCRIPT; complete -C $QUIZ_LINE"},
-            {"QUIZ_SCRIPT=" + script, "QUIZ_LINE=" + line});
     std::vector<std::string> offers;
-    for (const std::string& offer : lines(result.out))
+    for (const std::string& offer : fishAnswer(line))
       offers.push_back(offer.substr(0, offer.find('\t')));  // what follows a tab describes it
     return offers;
   }
@@ -351,6 +375,23 @@ TEST_P(CompletionInShell, FollowsTheSettings) {
     EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
 }
 
+// With option files, "@path" is replaced by the file's arguments and the options go on after
+// it, even where the first positional argument ends them; after "--", or as a value, it is an
+// argument like any other.
+TEST_P(CompletionInShell, OptionsGoOnAfterAnOptionFile) {
+  OptionSet options(Settings{.optionFiles = true});
+  options.declare<BooleanKind>("verbose", false, Usage("say more"));
+  options.declare<StringKind>("name", "", Usage("who"));
+  const std::vector<OfferCase> cases = {
+      {"prog @alpha.txt -v", {"-verbose"}},       {"prog -verbose @alpha.txt -v", {"-verbose"}},
+      {"prog -name @alpha.txt -v", {"-verbose"}}, {"prog -- @alpha.txt -v", {}},
+      {"prog alpha.txt @another.log -v", {}},
+  };
+  ShellDriver driver(options);
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
+}
+
 TEST_P(CompletionInShell, AnOptionNamedHelpReplacesTheHelpRequest) {
   OptionSet options;
   options.declare<StringKind>("help", "", Usage("topic"));
@@ -358,6 +399,34 @@ TEST_P(CompletionInShell, AnOptionNamedHelpReplacesTheHelpRequest) {
   ShellDriver driver(options);
   EXPECT_EQ(driver.offers(GetParam(), "prog -h"), sorted({"-help", "-hush"}));
   EXPECT_EQ(driver.offers(GetParam(), "prog -help "), std::vector<std::string>{});
+}
+
+// An alias named "help" is the option's name like any other: offered once, and followed by the
+// option's words, not read as the help request that stands alone.
+TEST_P(CompletionInShell, AnAliasNamedHelpReplacesTheHelpRequest) {
+  OptionSet options;
+  options.declare("colour", std::string("red"), Usage("paint"), WordKind({"red", "green"}));
+  options.addAlias("colour", "help");
+  options.declare<BooleanKind>("hush", false, Usage("quiet"));
+  ShellDriver driver(options);
+  EXPECT_EQ(driver.offers(GetParam(), "prog -h"), sorted({"-help", "-hush"}));
+  EXPECT_EQ(driver.offers(GetParam(), "prog -help "), sorted({"green", "red"}));
+}
+
+// Words that hold bash's word-break characters ("=", ":"), where bash splits the current word
+// and readline replaces only the part after the last of them.
+TEST_P(CompletionInShell, WordsWithWordBreakCharacters) {
+  OptionSet options;
+  options.declare("w", std::string(), Usage("u"), WordKind({"key:value", "a=b"}));
+  const std::vector<OfferCase> cases = {
+      {"prog -w key:", {"key:value"}},
+      {"prog -w key:v", {"key:value"}},
+      {"prog -w a=", {"a=b"}},
+      {"prog -w=key:", {"-w=key:value"}},
+  };
+  ShellDriver driver(options);
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
 }
 
 // Words and names that mean something to a shell are offered as they are (bash: quoted for its
@@ -410,6 +479,62 @@ TEST(CompletionInZsh, AutoloadedFromFpath) {
   ShellDriver driver(ordinaryOptions());
   EXPECT_EQ(driver.offers(Shell::zsh, "prog -colour=g", true),
             std::vector<std::string>{"-colour=green"});
+}
+
+// A description is shown on the terminal: its control characters (C0, DEL and C1, which a
+// terminal may act on) are shown as spaces, and a byte that is not UTF-8 as U+FFFD. Fish prints
+// descriptions as the script gives them.
+TEST(CompletionInFish, DescriptionsHoldNothingATerminalActsOn) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::fish))
+    GTEST_SKIP() << "cannot test the fish script: " << *absent;
+  OptionSet options;
+  options.declare<BooleanKind>(
+      "x", false, Usage("esc\x1b[1m del\x7f c1\xc2\x9b[1m bad\x9b[1m caf\xc3\xa9\nsecond line"));
+  ShellDriver driver(options);
+  EXPECT_EQ(driver.fishAnswer("prog -x"),
+            std::vector<std::string>{"-x\tesc [1m del  c1 [1m bad\xef\xbf\xbd[1m caf\xc3\xa9"});
+}
+
+// Handed on by another command's completion ("sudo prog ..."), the function is given the last
+// piece of COMP_WORDS as the word readline replaces, which after a final "=" or ":" is that
+// character itself; readline still replaces only what follows it.
+TEST(CompletionInBash, ThroughAnotherCommandsCompletion) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::bash))
+    GTEST_SKIP() << "cannot test the bash script: " << *absent;
+  OptionSet options;
+  options.declare("w", std::string(), Usage("u"), WordKind({"key:value", "a=b"}));
+  const std::vector<OfferCase> cases = {
+      {"sudo prog -w=", {"-w=a=b", "-w=key:value"}},
+      {"sudo prog -w key:", {"key:value"}},
+      {"sudo prog -w=k", {"-w=key:value"}},
+      {"sudo prog -", {"-help", "-w"}},
+  };
+  ShellDriver driver(options);
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(Shell::bash, c.line), sorted(c.offered)) << c.line;
+}
+
+// A value begun with a quote that is still open: readline completes the text after the quote
+// and closes it, so bash offers words and file names quoted as that quote needs.
+TEST(CompletionInBash, ValuesAfterAnOpenQuote) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::bash))
+    GTEST_SKIP() << "cannot test the bash script: " << *absent;
+  OptionSet options;
+  options.declare("w", std::string(), Usage("u"), WordKind({"two words", "it's", "x$y`z\\\""}));
+  options.declare("out", std::string(), Usage("where"), PathKind{});
+  const std::vector<OfferCase> cases = {
+      {"prog -w 'tw", {"'two words"}},
+      {"prog -w 'it", {"'it'\\''s"}},
+      {"prog -w \"x", {"\"x\\$y\\`z\\\\\\\""}},
+      {"prog -w \"", {"\"two words", "\"it's", "\"x\\$y\\`z\\\\\\\""}},
+      {"prog -w=\"tw", {"-w=\"two words"}},
+      {"prog -out 'al", {"'alpha.txt"}},
+      {"prog -out=\"a", {"-out=\"alpha.txt", "-out=\"another.log"}},
+      {"prog 'a", {"'alpha.txt", "'another.log"}},
+  };
+  ShellDriver driver(options);
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(Shell::bash, c.line), sorted(c.offered)) << c.line;
 }
 
 TEST(CompletionScript, NamesTheShellsByTheirCommands) {

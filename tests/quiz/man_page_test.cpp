@@ -118,7 +118,8 @@ TEST_F(ManPageTools, OrdinaryPageIsCleanAndReadsAsExpected) {
 
 // Lines that roff would take as requests, escapes, quotes, typographic characters, text beyond
 // ASCII and bytes that are not text: each program text is printed as given, the bytes that are
-// not text as the replacement character, and nothing else is added or lost.
+// not text and the control characters (C0 and C1) as the replacement character, and nothing
+// else is added or lost.
 TEST_F(ManPageTools, EveryTextIsPrintedAsGiven) {
   const std::string hostile =
       ".TH injected\n'br quoted \\fBnot bold\\fR back\\slash a-b \"q\" `^~' caf\xc3\xa9";
@@ -127,7 +128,8 @@ TEST_F(ManPageTools, EveryTextIsPrintedAsGiven) {
   OptionSet options;
   options.declare("w", std::string("x"), Usage(hostile), WordKind({"x", "a-b'c"}));
   options.declare<StringKind>("dot.name", ".\\\"", Usage(".start"));
-  const std::string description = hostile + "\n\nbad byte \xff control \x01 tab\tend";
+  const std::string description =
+      hostile + "\n\nbad byte \xff control \x01 C1 control \xc2\x9b tab\tend";
   const ManPageTexts texts{.programName = "prog",
                            .date = "2025-01-31",
                            .version = "1 \"beta\"",
@@ -140,7 +142,8 @@ TEST_F(ManPageTools, EveryTextIsPrintedAsGiven) {
   const std::string shown = words(rendered(text, true));
   for (const std::string& expected : std::vector<std::string>{
            "prog - " + shownHostile, "prog [option ...] " + shownHostile,
-           "DESCRIPTION " + shownHostile + " bad byte \xef\xbf\xbd control \xef\xbf\xbd tab end",
+           "DESCRIPTION " + shownHostile +
+               " bad byte \xef\xbf\xbd control \xef\xbf\xbd C1 control \xef\xbf\xbd tab end",
            "-w word " + shownHostile + " One of: x, a-b'c. Default: x.",
            "-dot.name string .start Default: \".\\\\\\\"\".", "prog 1 \"beta\" 2025-01-31"}) {
     EXPECT_NE(shown.find(words(expected)), std::string::npos) << expected << "\nin:\n" << shown;
