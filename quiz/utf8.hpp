@@ -1,5 +1,6 @@
-// Reading UTF-8 text one character at a time, for the units that show text: the quoted form
-// and the manual page. Private to the library: not installed.
+// Reading UTF-8 text one character at a time, for the units that show text: the quoted form,
+// the completion scripts' descriptions and the manual page. Private to the library: not
+// installed.
 #pragma once
 
 #include <cstddef>
