@@ -81,11 +81,26 @@ bool isBlank(char byte) {
 
 }  // namespace
 
+void OptionFileReader::startScan(Arguments next) {
+  if (!holdsAnyOf(next))
+    clear();
+}
+
 void OptionFileReader::clear() {
   files_.clear();
   byText_.clear();
   list_.clear();
   start_ = 0;
+}
+
+bool OptionFileReader::holdsAnyOf(Arguments args) const {
+  if (files_.empty() || args.empty())
+    return false;
+  const std::less<const char* const*> before;
+  if (!before(args.data(), list_.data()) && before(args.data(), list_.data() + list_.size()))
+    return true;
+  return std::any_of(args.begin(), args.end(),
+                     [this](const char* argument) { return fileOf(argument) != nullptr; });
 }
 
 const OptionFileReader::File* OptionFileReader::fileOf(const char* argument) const {

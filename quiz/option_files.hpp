@@ -22,8 +22,9 @@ class OptionFileReader {
  public:
   using Arguments = std::span<const char* const>;
 
-  // Forgets every file read and every list made.
-  void clear();
+  // Forgets every file read and every list made, unless `next`, the arguments of the scan that
+  // starts, still point into them: a program may scan the tail of the last scan again.
+  void startScan(Arguments next);
 
   // Reads the file named by args[at] ("@path") and makes the list to scan on: the file's
   // arguments, then those after args[at]. Gives the list, or the error's message.
@@ -52,6 +53,9 @@ class OptionFileReader {
     std::vector<std::size_t> lines;      // each argument's line number
   };
 
+  void clear();
+  // Whether `args` lies in list_ or holds an argument read from a file.
+  bool holdsAnyOf(Arguments args) const;
   // The file an argument was read from.
   const File* fileOf(const char* argument) const;
   // Splits a file's text into its arguments: nothing, or the message for a NUL byte.

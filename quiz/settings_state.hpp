@@ -25,8 +25,9 @@ std::string refusedValueOpening(ValueMessage wording, std::string_view value);
 }  // namespace detail
 
 struct OptionSet::SettingsState {
-  // Forgets what the last scan kept: collected positionals, option files, a version request.
-  using StartScan = void (*)(SettingsState& state);
+  // Forgets what the last scan kept: collected positionals, option files (unless `args` still
+  // point into them), a version request.
+  using StartScan = void (*)(SettingsState& state, ArgList args);
   // Takes the positional arguments for the declared positionals, reads the environment and
   // checks the required options, at the end of a scan that met no error.
   using FinishScan = ScanOutcome (*)(OptionSet& options, ArgList positionals);

@@ -518,6 +518,32 @@ TEST_F(OptionFiles, TailLivesInTheSetAndOddPathsAreQuoted) {
   EXPECT_EQ(asStrings(options.tail()), (std::vector<std::string>{"one", "two"}));
 }
 
+// A program that handles the first positional argument and scans the rest again hands the set
+// its own tail, or a copy of its pointers: the arguments a file gave must outlive that scan's
+// start, and a file named in them is read in that scan.
+TEST_F(OptionFiles, ANextScanMayReadTheTailOfTheLast) {
+  const std::string b = file("b", "-name=b\n");
+  const Argv argv{"@" + file("a", "first\n-max=3\n@" + b + "\nsecond\n-max=x\n"), "typed"};
+  ASSERT_TRUE(options.scan(argv.list()).completed());
+  ASSERT_EQ(asStrings(options.tail()),
+            (std::vector<std::string>{"first", "-max=3", "@" + b, "second", "-max=x", "typed"}));
+  ASSERT_TRUE(options.scan(options.tail().subspan(1)).completed());
+  EXPECT_EQ(*max, 3);
+  EXPECT_EQ(*name, "b");
+  ASSERT_EQ(asStrings(options.tail()), (std::vector<std::string>{"second", "-max=x", "typed"}));
+  const std::vector<const char*> copied(options.tail().begin() + 1, options.tail().end());
+  EXPECT_EQ(options.scan(copied).message,
+            path("a") + ":5: invalid value \"x\" for flag -max: parse error");
+
+  OptionSet among(Settings{.optionsAmongPositionals = true, .optionFiles = true});
+  among.declare<BooleanKind>("v", false, Usage("say more"));
+  const Argv collected{"@" + file("c", "one\n--\n-v\ntwo\n")};
+  ASSERT_TRUE(among.scan(collected.list()).completed());
+  ASSERT_TRUE(among.scan(among.tail()).completed());
+  EXPECT_EQ(asStrings(among.tail()), (std::vector<std::string>{"one", "two"}));
+  EXPECT_TRUE(among.lookup("v")->wasSet);
+}
+
 // "<prefix><n>", put together without "+", where g++ 12 warns falsely.
 std::string numbered(std::string prefix, int n) {
   return prefix.append(std::to_string(n));
