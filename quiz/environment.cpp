@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
@@ -65,7 +66,11 @@ ScanOutcome OptionSet::readEnvironment(OptionSet& options) {
     const char* value = lookup(variable.c_str());
     if (value == nullptr)
       continue;
+    // The value replaces what it overrides, as a first occurrence replaces a default: a list
+    // adds it neither to the program's value nor to an earlier scan's reading of the variable.
+    const ValueSource overridden = std::exchange(option->source, ValueSource::defaultValue);
     if (const std::string_view failure = option->assign(value); !failure.empty()) {
+      option->source = overridden;
       return badVariableValue(option->traits->badValueMessage, value, variable, option->texts.name,
                               failure);
     }

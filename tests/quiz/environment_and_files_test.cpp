@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "quiz/list_kind.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "tests/quiz/generator_fixtures.hpp"
@@ -167,6 +168,21 @@ TEST_F(EnvironmentExtra, ReplacesProgramValuesButNotEarlierArguments) {
   EXPECT_EQ(options.lookup("a")->source, ValueSource::environment);
   EXPECT_EQ(*b, 2);
   EXPECT_EQ(options.lookup("b")->source, ValueSource::arguments);
+}
+
+// A list kind appends every occurrence after the first; a variable's value is still one value that
+// replaces what it overrides: the program's set(), or the same variable read by an earlier scan.
+TEST_F(EnvironmentExtra, AListFromAVariableReplacesWhatItOverrides) {
+  using Strings = std::vector<std::string>;
+  OptionSet options(Settings{.environmentPrefix = "T_", .environment = readFakeEnvironment});
+  Strings* dirs = options.declare("dir", Strings{"default"}, Usage("u"), ListKind<StringKind>());
+  ASSERT_TRUE(options.set("dir", "program").completed());
+  fakeEnvironment = {{"T_DIR", "variable"}};
+  ASSERT_TRUE(options.scan({}).completed());
+  EXPECT_EQ(*dirs, Strings{"variable"});
+  ASSERT_TRUE(options.scan({}).completed());
+  EXPECT_EQ(*dirs, Strings{"variable"});
+  EXPECT_EQ(options.lookup("dir")->source, ValueSource::environment);
 }
 
 TEST_F(EnvironmentExtra, NothingIsReadOnHelpOrWithoutVariables) {
