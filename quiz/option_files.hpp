@@ -15,6 +15,10 @@ namespace quiz::detail {
 
 // How deep files may name files: "@a" on the command line is 1, an "@b" in a is 2.
 inline constexpr std::size_t kOptionFileDepth = 8;
+// How much one scan reads: files that name each other line after line could otherwise make it
+// read more files than anyone could wait for, and a file or pipe may be endless.
+inline constexpr std::size_t kOptionFilesPerScan = 10000;
+inline constexpr std::size_t kOptionFileMebibytesPerScan = 64;
 
 // Reads the files of one scan and keeps their arguments, and the list the scan goes on with,
 // until it is cleared.
@@ -68,6 +72,9 @@ class OptionFileReader {
   // The list being scanned: list_[start_..]. Space before start_ takes later files' arguments.
   std::vector<const char*> list_;
   std::size_t start_ = 0;
+  // What the present scan has read.
+  std::size_t filesThisScan_ = 0;
+  std::size_t bytesThisScan_ = 0;
 };
 
 }  // namespace quiz::detail

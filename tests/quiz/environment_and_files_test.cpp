@@ -565,6 +565,34 @@ std::string numbered(std::string prefix, int n) {
   return prefix.append(std::to_string(n));
 }
 
+// Small files can name each other so often that reading them all would not end in any useful
+// time (a hundred lines of "@b" in a, a hundred of "@c" in b, and so on), and a file or a pipe
+// can be far larger than any list of arguments: one scan reads at most 10000 files and 64 MiB.
+TEST_F(OptionFiles, OneScanReadsBoundedFilesAndBytes) {
+  std::string hundred;
+  for (int i = 0; i < 100; ++i)
+    hundred.append("@").append(path("c")).append("\n");
+  file("c", "-v\n");
+  const std::string b = file("b", hundred);
+  std::string toB;
+  for (int i = 0; i < 100; ++i)
+    toB.append("@").append(b).append("\n");
+  // a is the first file read; its first 99 lines read 99 * 101 files more.
+  const Argv fanOut{"@" + file("a", toB)};
+  EXPECT_EQ(options.scan(fanOut.list()).message,
+            path("a") + ":100: option file \"" + b +
+                "\" would make more than 10000 files read in one scan");
+
+  const std::string half = file("half", "#" + std::string(32 << 20, 'x'));  // 32 MiB and 1 byte
+  const Argv twice{"@" + file("twice", "@" + half + "\n-v\n@" + half + "\n")};
+  EXPECT_EQ(options.scan(twice.list()).message,
+            path("twice") + ":3: option file \"" + half +
+                "\" would take the files read in one scan past 64 MiB");
+  // The bounds hold for each scan on its own.
+  const Argv once{"@" + half, "@" + b};
+  EXPECT_TRUE(options.scan(once.list()).completed());
+}
+
 // Many files that each name the next, and a long list after them: each is read once and the
 // order holds.
 TEST_F(OptionFiles, LongListsKeepTheirOrder) {
