@@ -42,12 +42,15 @@ ScanOutcome badVariableValue(ValueMessage wording, std::string_view value,
 
 }  // namespace
 
+// The version option has none, even when the program names one: only a user asks for it.
 std::string OptionSet::variableOf(const OptionSet& options, const Option& option) {
+  const SettingsState& state = *options.settings_;
+  if (&option == state.versionOption)
+    return {};
   if (option.extras != nullptr &&
       (option.extras->noEnvironment || !option.extras->environmentVariable.empty()))
     return std::string(option.extras->environmentVariable);
-  const SettingsState& state = *options.settings_;
-  if (&option == state.versionOption || state.settings.environmentPrefix.empty())
+  if (state.settings.environmentPrefix.empty())
     return {};
   return derivedVariable(state.settings.environmentPrefix, option.texts.name);
 }

@@ -667,6 +667,17 @@ TEST_F(Version, WinsOverMissingPositionalsAndRequiredOptions) {
   EXPECT_FALSE(strict.lookup("version"));
 }
 
+// Only the command line asks for the version, even when the program names a variable for it.
+TEST_F(Version, IsNeverReadFromTheEnvironment) {
+  OptionSet named(Settings{.environment = readFakeEnvironment, .version = "v1"});
+  named.setEnvironmentVariable("version", "SHOW_VERSION");
+  fakeEnvironment = {{"SHOW_VERSION", "true"}};
+  const ScanOutcome outcome = named.scan({});
+  fakeEnvironment.clear();
+  EXPECT_TRUE(outcome.completed()) << outcome.message;
+  EXPECT_EQ(named.lookup("version")->environmentVariable, "");
+}
+
 TEST_F(Version, IsReportedOnTheHelpSinkWithStatusZero) {
   StringSink errors;
   StringSink help;
