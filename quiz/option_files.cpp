@@ -84,6 +84,12 @@ bool isBlank(char byte) {
 
 }  // namespace
 
+bool startsIn(std::span<const char* const> args, const std::vector<const char*>& list) {
+  const std::less<const char* const*> before;
+  return !args.empty() && !before(args.data(), list.data()) &&
+         before(args.data(), list.data() + list.size());
+}
+
 void OptionFileReader::startScan(Arguments next) {
   if (!holdsAnyOf(next))
     clear();
@@ -101,8 +107,7 @@ void OptionFileReader::clear() {
 bool OptionFileReader::holdsAnyOf(Arguments args) const {
   if (files_.empty() || args.empty())
     return false;
-  const std::less<const char* const*> before;
-  if (!before(args.data(), list_.data()) && before(args.data(), list_.data() + list_.size()))
+  if (startsIn(args, list_))
     return true;
   return std::any_of(args.begin(), args.end(),
                      [this](const char* argument) { return fileOf(argument) != nullptr; });

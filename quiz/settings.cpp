@@ -99,6 +99,8 @@ OptionSet::SettingsState& OptionSet::settingsState() {
   if (settings_ == nullptr) {
     void* memory = arena_.allocate(sizeof(SettingsState), alignof(SettingsState));
     const auto startScan = [](SettingsState& state, ArgList args) {
+      if (detail::startsIn(args, state.collected))
+        std::swap(state.collected, state.collectedBefore);  // collect into the other one
       state.collected.clear();
       state.files.startScan(args);
       state.versionRequested = false;

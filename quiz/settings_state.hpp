@@ -55,6 +55,8 @@ struct OptionSet::SettingsState {
   Settings settings{};  // its texts are copies in the arena
   // With Settings::optionsAmongPositionals, the positional arguments met so far by the scan.
   std::vector<const char*> collected{};
+  // The last scan's collected arguments while a scan reads them (OptionSet::tail() given back).
+  std::vector<const char*> collectedBefore{};
   Option* firstPositional = nullptr;  // linked through Option::next
   Option* lastPositional = nullptr;
   bool anyRequired = false;     // an option is required
