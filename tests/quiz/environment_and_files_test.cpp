@@ -172,6 +172,7 @@ TEST_F(EnvironmentExtra, ReplacesProgramValuesButNotEarlierArguments) {
 
 // A list kind appends every occurrence after the first; a variable's value is still one value that
 // replaces what it overrides: the program's set(), or the same variable read by an earlier scan.
+// It gives way to the arguments of a later scan as it does to those of its own.
 TEST_F(EnvironmentExtra, AListFromAVariableReplacesWhatItOverrides) {
   using Strings = std::vector<std::string>;
   OptionSet options(Settings{.environmentPrefix = "T_", .environment = readFakeEnvironment});
@@ -183,6 +184,9 @@ TEST_F(EnvironmentExtra, AListFromAVariableReplacesWhatItOverrides) {
   ASSERT_TRUE(options.scan({}).completed());
   EXPECT_EQ(*dirs, Strings{"variable"});
   EXPECT_EQ(options.lookup("dir")->source, ValueSource::environment);
+  const Argv typed{"-dir", "typed"};
+  ASSERT_TRUE(options.scan(typed.list()).completed());
+  EXPECT_EQ(*dirs, Strings{"typed"});
 }
 
 TEST_F(EnvironmentExtra, NothingIsReadOnHelpOrWithoutVariables) {
