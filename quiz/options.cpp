@@ -275,18 +275,13 @@ std::vector<const OptionSet::Option*> OptionSet::inNameOrder() const {
   return options;
 }
 
-// Marks the value as the arguments' unless its kind refused the text. A value an earlier scan
-// read from a variable gives way as a default does: a list starts over rather than adding to it.
+// Marks the value as the arguments' unless its kind refused the text.
 std::optional<ScanOutcome> OptionSet::assignOrRefuse(Option& option, std::string_view text) {
-  const ValueSource before = option.source;
-  if (before == ValueSource::environment)
-    option.source = ValueSource::defaultValue;
   const std::string_view failure = option.assign(text);
   if (failure.empty()) {
     option.source = ValueSource::arguments;
     return std::nullopt;
   }
-  option.source = before;
   return badValue(option.traits->badValueMessage, text, option.texts.name, failure);
 }
 
