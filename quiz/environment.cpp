@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
@@ -41,12 +42,15 @@ ScanOutcome badVariableValue(ValueMessage wording, std::string_view value,
 
 }  // namespace
 
+// The version option has none, even when the program names one: only a user asks for it.
 std::string OptionSet::variableOf(const OptionSet& options, const Option& option) {
+  const SettingsState& state = *options.settings_;
+  if (&option == state.versionOption)
+    return {};
   if (option.extras != nullptr &&
       (option.extras->noEnvironment || !option.extras->environmentVariable.empty()))
     return std::string(option.extras->environmentVariable);
-  const SettingsState& state = *options.settings_;
-  if (&option == state.versionOption || state.settings.environmentPrefix.empty())
+  if (state.settings.environmentPrefix.empty())
     return {};
   return derivedVariable(state.settings.environmentPrefix, option.texts.name);
 }
@@ -65,7 +69,11 @@ ScanOutcome OptionSet::readEnvironment(OptionSet& options) {
     const char* value = lookup(variable.c_str());
     if (value == nullptr)
       continue;
+    // The value replaces what it overrides, as a first occurrence replaces a default: a list
+    // adds it neither to the program's value nor to an earlier scan's reading of the variable.
+    const ValueSource overridden = std::exchange(option->source, ValueSource::defaultValue);
     if (const std::string_view failure = option->assign(value); !failure.empty()) {
+      option->source = overridden;
       return badVariableValue(option->traits->badValueMessage, value, variable, option->texts.name,
                               failure);
     }

@@ -34,7 +34,7 @@ enum class ValueMessage {
 // Which occurrence of an option a text comes from, for a kind that treats the first one apart
 // (a list replaces its default with the first element given, then appends).
 struct Occurrence {
-  bool first;  // nothing has set the option since it was declared
+  bool first;  // nothing but its default or its environment variable has set the option
 };
 
 // What format may give: a string of its own, or a view of text that outlives the call.

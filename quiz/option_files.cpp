@@ -38,16 +38,17 @@ class FileDescriptor {
   int fd_;
 };
 
-// The whole content of `fd`, with one byte to spare at the end; or errno's value. Reading stops
-// early at a NUL byte, which makes the file an error anyway: a device that gives zeros forever
-// ends soon.
+// The whole content of `fd`, with one byte to spare at the end; or errno's value; or, past
+// `limit` bytes, tooLarge. Reading stops early at a NUL byte, which makes the file an error
+// anyway: a device that gives zeros forever ends soon.
 struct Content {
   std::unique_ptr<char[]> text;
   std::size_t size = 0;
   int error = 0;
+  bool tooLarge = false;
 };
 
-Content readAll(int fd) {
+Content readAll(int fd, std::size_t limit) {
   Content content;
   std::size_t capacity = 4096;
   content.text = std::make_unique<char[]>(capacity + 1);
@@ -58,7 +59,8 @@ Content readAll(int fd) {
       std::memcpy(grown.get(), content.text.get(), content.size);
       content.text = std::move(grown);
     }
-    const ssize_t got = ::read(fd, content.text.get() + content.size, capacity - content.size);
+    const std::size_t wanted = std::min(capacity, limit + 1) - content.size;
+    const ssize_t got = ::read(fd, content.text.get() + content.size, wanted);
     if (got == 0)
       return content;
     if (got < 0) {
@@ -70,7 +72,8 @@ Content readAll(int fd) {
     const bool nulByte = std::memchr(content.text.get() + content.size, '\0',
                                      static_cast<std::size_t>(got)) != nullptr;
     content.size += static_cast<std::size_t>(got);
-    if (nulByte)
+    content.tooLarge = content.size > limit;
+    if (nulByte || content.tooLarge)
       return content;
   }
 }
@@ -81,11 +84,33 @@ bool isBlank(char byte) {
 
 }  // namespace
 
+bool startsIn(std::span<const char* const> args, const std::vector<const char*>& list) {
+  const std::less<const char* const*> before;
+  return !args.empty() && !before(args.data(), list.data()) &&
+         before(args.data(), list.data() + list.size());
+}
+
+void OptionFileReader::startScan(Arguments next) {
+  if (!holdsAnyOf(next))
+    clear();
+  filesThisScan_ = 0;
+  bytesThisScan_ = 0;
+}
+
 void OptionFileReader::clear() {
   files_.clear();
   byText_.clear();
   list_.clear();
   start_ = 0;
+}
+
+bool OptionFileReader::holdsAnyOf(Arguments args) const {
+  if (files_.empty() || args.empty())
+    return false;
+  if (startsIn(args, list_))
+    return true;
+  return std::any_of(args.begin(), args.end(),
+                     [this](const char* argument) { return fileOf(argument) != nullptr; });
 }
 
 const OptionFileReader::File* OptionFileReader::fileOf(const char* argument) const {
@@ -169,6 +194,9 @@ OptionFileReader::Expanded OptionFileReader::expand(Arguments args, std::size_t 
   };
   if (parent != nullptr && parent->depth == kOptionFileDepth)
     return failed("would nest deeper than " + std::to_string(kOptionFileDepth) + " files");
+  if (filesThisScan_ == kOptionFilesPerScan)
+    return failed("would make more than " + std::to_string(kOptionFilesPerScan) +
+                  " files read in one scan");
 
   const FileDescriptor fd(::open(argument + 1, O_RDONLY | O_CLOEXEC | O_NOCTTY));
   struct stat status {};
@@ -181,10 +209,16 @@ OptionFileReader::Expanded OptionFileReader::expand(Arguments args, std::size_t 
     if (outer->device == status.st_dev && outer->inode == status.st_ino)
       return failed("includes itself");
   }
-  Content content = readAll(fd.get());
+  constexpr std::size_t kBytesPerScan = kOptionFileMebibytesPerScan << 20;
+  Content content = readAll(fd.get(), kBytesPerScan - bytesThisScan_);
   if (content.error != 0)
     return {{},
             place + "cannot read option file " + quote(path) + ": " + std::strerror(content.error)};
+  if (content.tooLarge)
+    return failed("would take the files read in one scan past " +
+                  std::to_string(kOptionFileMebibytesPerScan) + " MiB");
+  ++filesThisScan_;
+  bytesThisScan_ += content.size;
 
   auto file = std::make_unique<File>();
   file->path = path;

@@ -15,6 +15,13 @@ namespace quiz::detail {
 
 // How deep files may name files: "@a" on the command line is 1, an "@b" in a is 2.
 inline constexpr std::size_t kOptionFileDepth = 8;
+// How much one scan reads: files that name each other line after line could otherwise make it
+// read more files than anyone could wait for, and a file or pipe may be endless.
+inline constexpr std::size_t kOptionFilesPerScan = 10000;
+inline constexpr std::size_t kOptionFileMebibytesPerScan = 64;
+
+// Whether `args` begins among the elements of `list`.
+bool startsIn(std::span<const char* const> args, const std::vector<const char*>& list);
 
 // Reads the files of one scan and keeps their arguments, and the list the scan goes on with,
 // until it is cleared.
@@ -22,8 +29,9 @@ class OptionFileReader {
  public:
   using Arguments = std::span<const char* const>;
 
-  // Forgets every file read and every list made.
-  void clear();
+  // Forgets every file read and every list made, unless `next`, the arguments of the scan that
+  // starts, still point into them: a program may scan the tail of the last scan again.
+  void startScan(Arguments next);
 
   // Reads the file named by args[at] ("@path") and makes the list to scan on: the file's
   // arguments, then those after args[at]. Gives the list, or the error's message.
@@ -52,6 +60,9 @@ class OptionFileReader {
     std::vector<std::size_t> lines;      // each argument's line number
   };
 
+  void clear();
+  // Whether `args` lies in list_ or holds an argument read from a file.
+  bool holdsAnyOf(Arguments args) const;
   // The file an argument was read from.
   const File* fileOf(const char* argument) const;
   // Splits a file's text into its arguments: nothing, or the message for a NUL byte.
@@ -64,6 +75,9 @@ class OptionFileReader {
   // The list being scanned: list_[start_..]. Space before start_ takes later files' arguments.
   std::vector<const char*> list_;
   std::size_t start_ = 0;
+  // What the present scan has read.
+  std::size_t filesThisScan_ = 0;
+  std::size_t bytesThisScan_ = 0;
 };
 
 }  // namespace quiz::detail

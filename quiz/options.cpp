@@ -300,7 +300,7 @@ ScanOutcome OptionSet::stoppedAt(ScanOutcome outcome, const char* argument) cons
 ScanOutcome OptionSet::scan(ArgList args) {
   tail_ = {};
   if (settings_ != nullptr)
-    settings_->startScan(*settings_);
+    settings_->startScan(*settings_, args);
   std::size_t next = 0;  // the scan list is args[next..]; consuming one is a step of `next`
   while (next < args.size()) {
     const std::string_view arg = args[next];

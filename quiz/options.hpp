@@ -448,7 +448,10 @@ class OptionSet::OptionFor final : public OptionSet::Option {
   Value* target() const { return target_; }
 
   std::string_view assign(std::string_view text) override {
-    const Occurrence occurrence{.first = source == ValueSource::defaultValue};
+    // A value read from a variable gives way as a default does: an earlier scan's variable
+    // is not added to by a later scan's arguments.
+    const Occurrence occurrence{.first = source == ValueSource::defaultValue ||
+                                         source == ValueSource::environment};
     if constexpr (requires { kind_.assign(*target_, text, occurrence); }) {
       return kind_.assign(*target_, text, occurrence);
     } else {

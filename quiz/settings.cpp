@@ -98,9 +98,11 @@ OptionSet::OptionSet(const Settings& settings, std::span<std::byte> memory) : ar
 OptionSet::SettingsState& OptionSet::settingsState() {
   if (settings_ == nullptr) {
     void* memory = arena_.allocate(sizeof(SettingsState), alignof(SettingsState));
-    const auto startScan = [](SettingsState& state) {
+    const auto startScan = [](SettingsState& state, ArgList args) {
+      if (detail::startsIn(args, state.collected))
+        std::swap(state.collected, state.collectedBefore);  // collect into the other one
       state.collected.clear();
-      state.files.clear();
+      state.files.startScan(args);
       state.versionRequested = false;
     };
     const auto destroy = [](SettingsState& state) { state.~SettingsState(); };

@@ -25,8 +25,9 @@ std::string refusedValueOpening(ValueMessage wording, std::string_view value);
 }  // namespace detail
 
 struct OptionSet::SettingsState {
-  // Forgets what the last scan kept: collected positionals, option files, a version request.
-  using StartScan = void (*)(SettingsState& state);
+  // Forgets what the last scan kept: collected positionals, option files (unless `args` still
+  // point into them), a version request.
+  using StartScan = void (*)(SettingsState& state, ArgList args);
   // Takes the positional arguments for the declared positionals, reads the environment and
   // checks the required options, at the end of a scan that met no error.
   using FinishScan = ScanOutcome (*)(OptionSet& options, ArgList positionals);
@@ -54,6 +55,8 @@ struct OptionSet::SettingsState {
   Settings settings{};  // its texts are copies in the arena
   // With Settings::optionsAmongPositionals, the positional arguments met so far by the scan.
   std::vector<const char*> collected{};
+  // The last scan's collected arguments while a scan reads them (OptionSet::tail() given back).
+  std::vector<const char*> collectedBefore{};
   Option* firstPositional = nullptr;  // linked through Option::next
   Option* lastPositional = nullptr;
   bool anyRequired = false;     // an option is required

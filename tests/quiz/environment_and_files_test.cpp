@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "quiz/list_kind.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "tests/quiz/generator_fixtures.hpp"
@@ -167,6 +168,25 @@ TEST_F(EnvironmentExtra, ReplacesProgramValuesButNotEarlierArguments) {
   EXPECT_EQ(options.lookup("a")->source, ValueSource::environment);
   EXPECT_EQ(*b, 2);
   EXPECT_EQ(options.lookup("b")->source, ValueSource::arguments);
+}
+
+// A list kind appends every occurrence after the first; a variable's value is still one value that
+// replaces what it overrides: the program's set(), or the same variable read by an earlier scan.
+// It gives way to the arguments of a later scan as it does to those of its own.
+TEST_F(EnvironmentExtra, AListFromAVariableReplacesWhatItOverrides) {
+  using Strings = std::vector<std::string>;
+  OptionSet options(Settings{.environmentPrefix = "T_", .environment = readFakeEnvironment});
+  Strings* dirs = options.declare("dir", Strings{"default"}, Usage("u"), ListKind<StringKind>());
+  ASSERT_TRUE(options.set("dir", "program").completed());
+  fakeEnvironment = {{"T_DIR", "variable"}};
+  ASSERT_TRUE(options.scan({}).completed());
+  EXPECT_EQ(*dirs, Strings{"variable"});
+  ASSERT_TRUE(options.scan({}).completed());
+  EXPECT_EQ(*dirs, Strings{"variable"});
+  EXPECT_EQ(options.lookup("dir")->source, ValueSource::environment);
+  const Argv typed{"-dir", "typed"};
+  ASSERT_TRUE(options.scan(typed.list()).completed());
+  EXPECT_EQ(*dirs, Strings{"typed"});
 }
 
 TEST_F(EnvironmentExtra, NothingIsReadOnHelpOrWithoutVariables) {
@@ -518,9 +538,63 @@ TEST_F(OptionFiles, TailLivesInTheSetAndOddPathsAreQuoted) {
   EXPECT_EQ(asStrings(options.tail()), (std::vector<std::string>{"one", "two"}));
 }
 
+// A program that handles the first positional argument and scans the rest again hands the set
+// its own tail, or a copy of its pointers: the arguments a file gave must outlive that scan's
+// start, and a file named in them is read in that scan.
+TEST_F(OptionFiles, ANextScanMayReadTheTailOfTheLast) {
+  const std::string b = file("b", "-name=b\n");
+  const Argv argv{"@" + file("a", "first\n-max=3\n@" + b + "\nsecond\n-max=x\n"), "typed"};
+  ASSERT_TRUE(options.scan(argv.list()).completed());
+  ASSERT_EQ(asStrings(options.tail()),
+            (std::vector<std::string>{"first", "-max=3", "@" + b, "second", "-max=x", "typed"}));
+  ASSERT_TRUE(options.scan(options.tail().subspan(1)).completed());
+  EXPECT_EQ(*max, 3);
+  EXPECT_EQ(*name, "b");
+  ASSERT_EQ(asStrings(options.tail()), (std::vector<std::string>{"second", "-max=x", "typed"}));
+  const std::vector<const char*> copied(options.tail().begin() + 1, options.tail().end());
+  EXPECT_EQ(options.scan(copied).message,
+            path("a") + ":5: invalid value \"x\" for flag -max: parse error");
+
+  OptionSet among(Settings{.optionsAmongPositionals = true, .optionFiles = true});
+  among.declare<BooleanKind>("v", false, Usage("say more"));
+  const Argv collected{"@" + file("c", "one\n--\n-v\ntwo\n")};
+  ASSERT_TRUE(among.scan(collected.list()).completed());
+  ASSERT_TRUE(among.scan(among.tail()).completed());
+  EXPECT_EQ(asStrings(among.tail()), (std::vector<std::string>{"one", "two"}));
+  EXPECT_TRUE(among.lookup("v")->wasSet);
+}
+
 // "<prefix><n>", put together without "+", where g++ 12 warns falsely.
 std::string numbered(std::string prefix, int n) {
   return prefix.append(std::to_string(n));
+}
+
+// Small files can name each other so often that reading them all would not end in any useful
+// time (a hundred lines of "@b" in a, a hundred of "@c" in b, and so on), and a file or a pipe
+// can be far larger than any list of arguments: one scan reads at most 10000 files and 64 MiB.
+TEST_F(OptionFiles, OneScanReadsBoundedFilesAndBytes) {
+  std::string hundred;
+  for (int i = 0; i < 100; ++i)
+    hundred.append("@").append(path("c")).append("\n");
+  file("c", "-v\n");
+  const std::string b = file("b", hundred);
+  std::string toB;
+  for (int i = 0; i < 100; ++i)
+    toB.append("@").append(b).append("\n");
+  // a is the first file read; its first 99 lines read 99 * 101 files more.
+  const Argv fanOut{"@" + file("a", toB)};
+  EXPECT_EQ(options.scan(fanOut.list()).message,
+            path("a") + ":100: option file \"" + b +
+                "\" would make more than 10000 files read in one scan");
+
+  const std::string half = file("half", "#" + std::string(32 << 20, 'x'));  // 32 MiB and 1 byte
+  const Argv twice{"@" + file("twice", "@" + half + "\n-v\n@" + half + "\n")};
+  EXPECT_EQ(options.scan(twice.list()).message,
+            path("twice") + ":3: option file \"" + half +
+                "\" would take the files read in one scan past 64 MiB");
+  // The bounds hold for each scan on its own.
+  const Argv once{"@" + half, "@" + b};
+  EXPECT_TRUE(options.scan(once.list()).completed());
 }
 
 // Many files that each name the next, and a long list after them: each is read once and the
@@ -595,6 +669,17 @@ TEST_F(Version, WinsOverMissingPositionalsAndRequiredOptions) {
   const Argv argv{"-V"};
   EXPECT_EQ(strict.scan(argv.list()).kind, ScanOutcome::Kind::versionRequested);
   EXPECT_FALSE(strict.lookup("version"));
+}
+
+// Only the command line asks for the version, even when the program names a variable for it.
+TEST_F(Version, IsNeverReadFromTheEnvironment) {
+  OptionSet named(Settings{.environment = readFakeEnvironment, .version = "v1"});
+  named.setEnvironmentVariable("version", "SHOW_VERSION");
+  fakeEnvironment = {{"SHOW_VERSION", "true"}};
+  const ScanOutcome outcome = named.scan({});
+  fakeEnvironment.clear();
+  EXPECT_TRUE(outcome.completed()) << outcome.message;
+  EXPECT_EQ(named.lookup("version")->environmentVariable, "");
 }
 
 TEST_F(Version, IsReportedOnTheHelpSinkWithStatusZero) {
