@@ -25,7 +25,7 @@ std::string refusedValueOpening(ValueMessage wording, std::string_view value);
 }  // namespace detail
 
 struct OptionSet::SettingsState {
-  // Forgets what the last scan kept: collected positionals, option files, a version request.
+  // Starts a scan: a new list of collected positionals, no option files, no version request.
   using StartScan = void (*)(SettingsState& state);
   // Takes the positional arguments for the declared positionals, reads the environment and
   // checks the required options, at the end of a scan that met no error.
@@ -52,8 +52,10 @@ struct OptionSet::SettingsState {
   StoppedAt stoppedAt;
   Describe describe;
   Settings settings{};  // its texts are copies in the arena
-  // With Settings::optionsAmongPositionals, the positional arguments met so far by the scan.
+  // With Settings::optionsAmongPositionals, the positional arguments met so far by the scan, and
+  // those of the scan before, which tail() may have given to this scan as its arguments.
   std::vector<const char*> collected{};
+  std::vector<const char*> collectedBefore{};
   Option* firstPositional = nullptr;  // linked through Option::next
   Option* lastPositional = nullptr;
   bool anyRequired = false;     // an option is required
