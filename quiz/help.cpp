@@ -39,7 +39,10 @@ void appendLine(std::string& out, std::string_view line, std::string_view indent
     return;
   }
   const std::size_t available = width > indentColumns ? width - indentColumns : 1;
-  std::size_t used = 0;  // columns on the line being filled; 0 before its first word
+  // Whether the line being filled has a word yet: a word of stray continuation bytes takes no
+  // column, so `used` cannot tell.
+  bool started = false;
+  std::size_t used = 0;  // columns on the line being filled
   for (std::size_t start = 0; start < line.size();) {
     if (line[start] == ' ') {
       ++start;
@@ -50,8 +53,9 @@ void appendLine(std::string& out, std::string_view line, std::string_view indent
       end = line.size();
     const std::string_view word = line.substr(start, end - start);
     const std::size_t wordColumns = columnsOf(word);
-    if (used == 0) {
+    if (!started) {
       out.append(indent);
+      started = true;
     } else if (used + 1 + wordColumns <= available) {
       out += ' ';
       ++used;

@@ -82,13 +82,14 @@ bool isBlank(char byte) {
   return byte == ' ' || byte == '\t';
 }
 
-}  // namespace
-
+// Whether `args` begins among the elements of `list`.
 bool startsIn(std::span<const char* const> args, const std::vector<const char*>& list) {
   const std::less<const char* const*> before;
   return !args.empty() && !before(args.data(), list.data()) &&
          before(args.data(), list.data() + list.size());
 }
+
+}  // namespace
 
 void OptionFileReader::startScan(Arguments next) {
   if (!holdsAnyOf(next))

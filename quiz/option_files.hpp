@@ -20,9 +20,6 @@ inline constexpr std::size_t kOptionFileDepth = 8;
 inline constexpr std::size_t kOptionFilesPerScan = 10000;
 inline constexpr std::size_t kOptionFileMebibytesPerScan = 64;
 
-// Whether `args` begins among the elements of `list`.
-bool startsIn(std::span<const char* const> args, const std::vector<const char*>& list);
-
 // Reads the files of one scan and keeps their arguments, and the list the scan goes on with,
 // until it is cleared.
 class OptionFileReader {

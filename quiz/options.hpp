@@ -222,8 +222,10 @@ class OptionSet {
   ScanOutcome scan(ArgList args);
 
   // The positional arguments that no single declared positional took, in order: all of them
-  // when none is declared, else a variadic one's arguments (and none without one). Arguments
-  // read from option files live in the set until its next scan.
+  // when none is declared, else a variadic one's arguments (and none without one). With
+  // Settings::optionsAmongPositionals the list is the set's, kept through its next scan, so the
+  // set may scan its own tail again. Arguments read from option files live in the set until its
+  // next scan.
   ArgList tail() const { return tail_; }
 
   // Sets the declared option `name` from `text` as scanning "-name=text" would: the same

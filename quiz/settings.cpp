@@ -99,8 +99,8 @@ OptionSet::SettingsState& OptionSet::settingsState() {
   if (settings_ == nullptr) {
     void* memory = arena_.allocate(sizeof(SettingsState), alignof(SettingsState));
     const auto startScan = [](SettingsState& state, ArgList args) {
-      if (detail::startsIn(args, state.collected))
-        std::swap(state.collected, state.collectedBefore);  // collect into the other one
+      // The last scan's list stays as it is while this scan may be reading it.
+      state.collected.swap(state.collectedBefore);
       state.collected.clear();
       state.files.startScan(args);
       state.versionRequested = false;
@@ -276,9 +276,11 @@ void OptionSet::writeAfterErrorWithSettings(const OptionSet& options, TextSink& 
 
 ScanOutcome OptionSet::finishScanWithSettings(OptionSet& options, ArgList rest) {
   SettingsState& state = *options.settings_;
-  // Options among positionals: those met before the end of the options come first.
+  // Options among positionals: those met before the end of the options come first. The list is
+  // the set's own even when nothing came before: `rest` may lie in the last scan's list, which
+  // the next scan reuses.
   ArgList positionals = rest;
-  if (!state.collected.empty()) {
+  if (state.settings.optionsAmongPositionals) {
     state.collected.insert(state.collected.end(), rest.begin(), rest.end());
     positionals = state.collected;
   }

@@ -25,8 +25,8 @@ std::string refusedValueOpening(ValueMessage wording, std::string_view value);
 }  // namespace detail
 
 struct OptionSet::SettingsState {
-  // Forgets what the last scan kept: collected positionals, option files (unless `args` still
-  // point into them), a version request.
+  // Starts a scan: a new list of collected positionals, no version request, and no option files
+  // unless `args` still point into them.
   using StartScan = void (*)(SettingsState& state, ArgList args);
   // Takes the positional arguments for the declared positionals, reads the environment and
   // checks the required options, at the end of a scan that met no error.
@@ -53,9 +53,9 @@ struct OptionSet::SettingsState {
   StoppedAt stoppedAt;
   Describe describe;
   Settings settings{};  // its texts are copies in the arena
-  // With Settings::optionsAmongPositionals, the positional arguments met so far by the scan.
+  // With Settings::optionsAmongPositionals, the positional arguments met so far by the scan, and
+  // those of the scan before, which tail() may have given to this scan as its arguments.
   std::vector<const char*> collected{};
-  // The last scan's collected arguments while a scan reads them (OptionSet::tail() given back).
   std::vector<const char*> collectedBefore{};
   Option* firstPositional = nullptr;  // linked through Option::next
   Option* lastPositional = nullptr;

@@ -167,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Usage of prog:\n  -x\n"
                     "    \t\xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9\n"
                     "    \t\xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9\n"},
+        // A stray continuation byte takes no column, yet it is a word on the line all the same.
+        ListingCase{"wrapping_keeps_a_word_of_no_columns_on_its_line",
+                    Settings{.wrap = Wrap::atWidth, .width = 20},
+                    [](OptionSet& o) {
+                      o.declare<BooleanKind>("x", false, Usage("\x80 after a stray byte"));
+                    },
+                    "Usage of prog:\n  -x\n    \t\x80 after a\n    \tstray byte\n"},
         ListingCase{"width_zero_is_unwrapped", Settings{.wrap = Wrap::atWidth, .width = 0},
                     [](OptionSet& o) {
                       o.declare<BooleanKind>("x", false, Usage("a b c d e f g h i j k l m n"));

@@ -117,6 +117,29 @@ TEST(OptionsAmongPositionalsRescan, ForgetsTheLastScansPositionals) {
   EXPECT_EQ(asStrings(options.tail()), std::vector<std::string>{"c"});
 }
 
+// A set may scan its own tail again, as a program that takes a command and then scans what
+// follows it does: each scan reads the list it is given as it was, and leaves it so.
+TEST(OptionsAmongPositionalsRescan, ScansItsOwnTailWithoutChangingIt) {
+  OptionSet options{Settings{.optionsAmongPositionals = true}};
+  bool* v = options.declare<BooleanKind>("v", false, Usage("verbose"));
+  const Argv argv{"cmd", "--", "--", "-v", "p", "q", "r"};
+  ASSERT_TRUE(options.scan(argv.list()).completed());
+
+  const ArgList first = options.tail().subspan(1);
+  const std::vector<std::string> firstGiven = asStrings(first);
+  ASSERT_TRUE(options.scan(first).completed());  // the second "--" keeps "-v" a positional
+  EXPECT_FALSE(*v);
+  EXPECT_EQ(asStrings(first), firstGiven);
+
+  const ArgList second = options.tail();
+  const std::vector<std::string> secondGiven = asStrings(second);
+  EXPECT_EQ(secondGiven, (std::vector<std::string>{"-v", "p", "q", "r"}));
+  ASSERT_TRUE(options.scan(second).completed());
+  EXPECT_TRUE(*v);
+  EXPECT_EQ(asStrings(options.tail()), (std::vector<std::string>{"p", "q", "r"}));
+  EXPECT_EQ(asStrings(second), secondGiven);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Declared positionals: PATTERN (required), COUNT (an integer, optional) and FILE... (optional),
 // with and without options among them.
