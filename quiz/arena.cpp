@@ -4,47 +4,20 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUIZ_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUIZ_ASAN 1
-#endif
-#endif
-
-#ifdef QUIZ_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace quiz::detail {
 namespace {
 
 // A heap chunk holds the records and values of a few dozen options.
 constexpr std::size_t kChunkSize = 2048;
 
-// Under AddressSanitizer, memory the arena has given back is marked unusable, so that a handle
-// read after its set is gone is reported even where the memory was the caller's.
-void markUnusable([[maybe_unused]] std::span<std::byte> memory) {
-#ifdef QUIZ_ASAN
-  ASAN_POISON_MEMORY_REGION(memory.data(), memory.size());
-#endif
-}
-
-void markUsable([[maybe_unused]] std::span<std::byte> memory) {
-#ifdef QUIZ_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(memory.data(), memory.size());
-#endif
-}
-
 }  // namespace
 
 Arena::Arena(std::span<std::byte> memory)
-    : next_(memory.data()), end_(memory.data() + memory.size()), callersMemory_(memory) {
-  markUsable(memory);
-}
+    : next_(memory.data()), end_(memory.data() + memory.size()) {}
 
+// The caller's memory is left as it was lent: marking it unusable for AddressSanitizer would
+// outlast the caller's buffer, and the stack or object that next lies there would be reported.
 Arena::~Arena() {
-  markUnusable(callersMemory_);
   while (heapChunks_ != nullptr) {
     ChunkHeader* previous = heapChunks_->previous;
     ::operator delete(heapChunks_);

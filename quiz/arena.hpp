@@ -22,8 +22,7 @@ class Arena {
   Arena(Arena&& other) noexcept
       : next_(std::exchange(other.next_, nullptr)),
         end_(std::exchange(other.end_, nullptr)),
-        heapChunks_(std::exchange(other.heapChunks_, nullptr)),
-        callersMemory_(std::exchange(other.callersMemory_, {})) {}
+        heapChunks_(std::exchange(other.heapChunks_, nullptr)) {}
   Arena& operator=(Arena&& other) noexcept {
     Arena taken(std::move(other));
     swap(taken);
@@ -54,13 +53,11 @@ class Arena {
     std::swap(next_, other.next_);
     std::swap(end_, other.end_);
     std::swap(heapChunks_, other.heapChunks_);
-    std::swap(callersMemory_, other.callersMemory_);
   }
 
   std::byte* next_ = nullptr;  // the free part of the current chunk
   std::byte* end_ = nullptr;
-  ChunkHeader* heapChunks_ = nullptr;   // the newest first
-  std::span<std::byte> callersMemory_;  // given back when the arena ends
+  ChunkHeader* heapChunks_ = nullptr;  // the newest first
 };
 
 }  // namespace quiz::detail

@@ -254,22 +254,35 @@ TEST(OptionSetMemory, ThousandsOfAliasesAreFoundAsTheirOptions) {
 #endif
 
 #ifdef QUIZ_TEST_ASAN
-// A handle kept past its set points into memory the set has given back: AddressSanitizer
-// reports reading it even when that memory was the caller's.
+// A handle kept past its set points into memory the set has freed: AddressSanitizer reports
+// reading it.
 TEST(OptionSetMemory, AHandleReadAfterItsSetIsGoneIsReported) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto readAfterTheSet = [] {
-    alignas(std::max_align_t) std::array<std::byte, 2048> memory{};
     std::int64_t* numb = nullptr;
     {
-      OptionSet options(memory);
+      OptionSet options;
       numb = options.declare<IntegerKind>("numb", 42, Usage("an int"));
     }
     return *static_cast<volatile std::int64_t*>(numb);
   };
-  EXPECT_DEATH(readAfterTheSet(), "use-after-poison");
+  EXPECT_DEATH(readAfterTheSet(), "heap-use-after-free");
 }
 #endif
+
+// Memory the caller lent a set is the caller's again once the set is gone, to use as it likes;
+// under AddressSanitizer too, where memory left marked unusable would be reported here, or in
+// whatever function later reuses the stack below this one.
+TEST(OptionSetMemory, TheCallersMemoryIsUsableOnceTheSetIsGone) {
+  alignas(std::max_align_t) std::array<std::byte, 2048> memory{};
+  {
+    OptionSet options(memory);
+    options.declare<StringKind>("word", "foo", Usage("a string"));
+    options.declare<IntegerKind>("numb", 42, Usage("an int"));
+  }
+  std::fill(memory.begin(), memory.end(), std::byte{0x5a});
+  EXPECT_EQ(std::count(memory.begin(), memory.end(), std::byte{0x5a}), 2048);
+}
 
 // Texts that are empty views with no bytes behind them are kept as empty texts.
 TEST(OptionSetMemory, EmptyTextsWithNoBytesAreKept) {
