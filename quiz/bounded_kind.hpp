@@ -32,17 +32,17 @@ class Bounded {
   static constexpr bool quotesDefault = Number::quotesDefault;
   static constexpr ValueMessage badValueMessage = Number::badValueMessage;
 
-  Bounded(std::optional<Value> minimum, std::optional<Value> maximum, Number number = {})
+  Bounded(std::optional<Value> minimum, std::optional<Value> maximum, Number number = Number())
       : number_(std::move(number)), minimum_(std::move(minimum)), maximum_(std::move(maximum)) {
     if (minimum_)
       belowMinimum_ = "must be at least " + std::string(number_.format(*minimum_));
     if (maximum_)
       aboveMaximum_ = "must be at most " + std::string(number_.format(*maximum_));
   }
-  static Bounded atLeast(Value minimum, Number number = {}) {
+  static Bounded atLeast(Value minimum, Number number = Number()) {
     return Bounded(std::move(minimum), std::nullopt, std::move(number));
   }
-  static Bounded atMost(Value maximum, Number number = {}) {
+  static Bounded atMost(Value maximum, Number number = Number()) {
     return Bounded(std::nullopt, std::move(maximum), std::move(number));
   }
 

@@ -88,8 +88,8 @@ TEST(Bounded, IsScannedListedAndReportedAsItsNumberKind) {
 // an occurrence past a bound leaves the value as it was.
 TEST(Bounded, BoundsTheValueAKindBuildsOverOccurrences) {
   OptionSet options;
-  std::int64_t* verbosity = options.declare(
-      "v", 0, Usage("say more"), Bounded<CallbackSwitchKind>::atMost(2, CallbackSwitchKind()));
+  std::int64_t* verbosity =
+      options.declare("v", 0, Usage("say more"), Bounded<CallbackSwitchKind>::atMost(2));
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-v", "-v"}), "completed");
   EXPECT_EQ(*verbosity, 2);
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-v"}),
