@@ -32,7 +32,7 @@ class ListKind {
   static constexpr bool quotesDefault = false;  // the elements are quoted one by one
   static constexpr ValueMessage badValueMessage = Element::badValueMessage;
 
-  explicit ListKind(Element element = {})
+  explicit ListKind(Element element = Element())
       : name(std::string(element.name) + "..."), element_(std::move(element)) {}
 
   // The same list kind, cutting each occurrence at `separator`.

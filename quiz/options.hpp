@@ -169,13 +169,13 @@ class OptionSet {
   // declare("colour", "red", Usage("paint"), ChoiceKind{...}).
   template <OptionKind K>
   typename K::Value* declare(std::string_view name, typename K::Value defaultValue, Usage usage,
-                             K kind = {});
+                             K kind = K());
 
   // Declares an option whose value lives in `variable`, which must outlive every scan and set;
   // the variable receives `defaultValue` at once.
   template <OptionKind K>
   void bind(typename K::Value& variable, std::string_view name, typename K::Value defaultValue,
-            Usage usage, K kind = {});
+            Usage usage, K kind = K());
 
   // Declares a positional argument whose value the set owns, starting at `defaultValue`: the
   // next positional argument after those declared before it. Returns a handle to the value.
@@ -184,13 +184,13 @@ class OptionSet {
   // of the program and aborts as a bad option name does.
   template <OptionKind K>
   typename K::Value* declarePositional(std::string_view name, typename K::Value defaultValue,
-                                       Usage usage, Presence presence, K kind = {});
+                                       Usage usage, Presence presence, K kind = K());
 
   // Declares the last positional argument, which takes every remaining positional argument,
   // each read by the kind and appended to the returned list. Required: at least one.
   template <OptionKind K>
   std::vector<typename K::Value>* declareVariadic(std::string_view name, Usage usage,
-                                                  Presence presence, K kind = {});
+                                                  Presence presence, K kind = K());
 
   // Per-option settings, made after the option is declared and before the first scan. Each
   // aborts, as declaring does, for a name that is not declared.

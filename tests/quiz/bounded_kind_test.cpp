@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quiz/byte_size_kind.hpp"
+#include "quiz/callback_kind.hpp"
 #include "quiz/duration_kind.hpp"
 #include "quiz/float_kind.hpp"
 #include "quiz/options.hpp"
@@ -81,6 +82,19 @@ TEST(Bounded, IsScannedListedAndReportedAsItsNumberKind) {
             "Usage of prog:\n"
             "  -jobs int\n    \tparallel jobs (default 4)\n"
             "  -wait duration\n    \tgive up after (default 30s)\n");
+}
+
+// A kind that builds its value over occurrences (a count) keeps doing so within the bounds, and
+// an occurrence past a bound leaves the value as it was.
+TEST(Bounded, BoundsTheValueAKindBuildsOverOccurrences) {
+  OptionSet options;
+  std::int64_t* verbosity =
+      options.declare("v", 0, Usage("say more"), Bounded<CallbackSwitchKind>::atMost(2));
+  EXPECT_EQ(testing_kinds::scanMessage(options, {"-v", "-v"}), "completed");
+  EXPECT_EQ(*verbosity, 2);
+  EXPECT_EQ(testing_kinds::scanMessage(options, {"-v"}),
+            "invalid value \"true\" for flag -v: must be at most 2");
+  EXPECT_EQ(*verbosity, 2);
 }
 
 }  // namespace

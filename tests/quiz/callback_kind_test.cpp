@@ -79,6 +79,10 @@ TEST(CallbackSwitchKind, WithNoHandlerCountsEveryOccurrenceAndStopsAtTheLargestC
   EXPECT_EQ(*count, INT64_MAX);
   EXPECT_EQ(scanMessage(options, {"-c"}), "invalid value \"true\" for flag -c: value out of range");
   EXPECT_EQ(*count, INT64_MAX);
+  // Named rather than given, the kind is made by its own default.
+  std::int64_t* named = options.declare<CallbackSwitchKind>("d", 0, Usage("count"));
+  EXPECT_EQ(scanMessage(options, {"-d", "-d"}), "completed");
+  EXPECT_EQ(*named, 2);
 }
 
 }  // namespace

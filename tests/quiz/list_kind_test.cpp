@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quiz/callback_kind.hpp"
 #include "quiz/choice_kind.hpp"
 #include "quiz/options.hpp"
 #include "quiz/path_kind.hpp"
@@ -101,6 +102,15 @@ TEST(ListKind, OfBooleansStandsAloneAsABooleanDoes) {
   EXPECT_EQ(*flags, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(scanMessage(options, {"-b=maybe"}),
             "invalid boolean value \"maybe\" for -b: parse error");
+}
+
+// An element kind whose constructor is explicit is made by its own default when none is given.
+TEST(ListKind, MakesAnElementKindWithAnExplicitConstructor) {
+  OptionSet options;
+  Strings* notes = options.declare("note", Strings{}, Usage("notes"), ListKind<CallbackKind>());
+  EXPECT_EQ(scanMessage(options, {"-note=a", "-note="}), "completed");
+  EXPECT_EQ(*notes, (Strings{"a", ""}));
+  EXPECT_EQ(options.lookup("note")->kind, "value...");
 }
 
 }  // namespace
