@@ -148,13 +148,15 @@ struct Settings {
 // option; the other of the two still asks for help. The same holds for aliases.
 //
 // A set that uses any setting (a Settings at construction, an alias, a placeholder, a group, a
-// required option or a declared positional) lists itself through the settings' listing, which
-// also indents every line of a multi-line usage text; docs/settings.md describes it.
+// required option, an environment variable or a declared positional) lists itself through the
+// settings' listing, which also indents every line of a multi-line usage text; docs/settings.md
+// describes it.
 class OptionSet {
  public:
   OptionSet() = default;
   // A set that keeps its options in `memory` before it turns to the heap; `memory` must outlive
-  // the set and any set it is moved into. About ten options fit in 2 KiB.
+  // the set and any set it is moved into. Eight options with short names and usage texts fit
+  // in 2 KiB.
   explicit OptionSet(std::span<std::byte> memory) : arena_(memory) {}
   // A set with settings; their texts are copied.
   explicit OptionSet(const Settings& settings, std::span<std::byte> memory = {});
@@ -203,7 +205,8 @@ class OptionSet {
   // Lists the option under the heading `group`; groups follow the options in none, in the order
   // their first option was declared.
   void setGroup(std::string_view name, std::string_view group);
-  // A scan that ends without the option set (by it or by set() before it) fails.
+  // A scan that ends without the option set fails; set means by this scan's arguments, an
+  // earlier scan's, its environment variable or set(), but not by its default.
   void require(std::string_view name);
   // Reads the option from the environment variable `variable` when no scan's arguments gave it,
   // whatever Settings::environmentPrefix derives; an empty `variable`: from none. A variable
