@@ -35,9 +35,10 @@ struct ManPageTexts {
   std::span<const ExitStatusText> exitStatuses{};
 };
 
-// Writes the manual page of `options` to `sink`, as one piece. The options are listed in the
-// order of the usage listing, followed by -h and -help where the program declares no option of
-// that name, since those ask for the listing.
+// Writes the manual page of `options` to `sink`, as one piece. The options are listed in byte
+// order of their declared names, as visit() gives them (groups and Settings::order are the
+// listing's alone), followed by -h and -help where the program declares no option of that name,
+// since those ask for the listing.
 void writeManPage(TextSink& sink, const OptionSet& options, const ManPageTexts& texts);
 
 }  // namespace quiz
