@@ -1,8 +1,8 @@
 // A manual page generated from an option set: a roff page for man(7), with the sections
-// NAME, SYNOPSIS, DESCRIPTION, OPTIONS (each option with all its names, its kind, the words it
-// accepts, its default and its environment variable; then -h/-help and, for a set that reads
-// option files, @file), ENVIRONMENT when an option has a variable, and EXIT STATUS. The texts only
-// the program knows come in ManPageTexts.
+// NAME, SYNOPSIS, DESCRIPTION when given, OPTIONS (each option with all its names, its kind, the
+// words it accepts, its default and its environment variable; then -h/-help and, for a set that
+// reads option files, @file), ENVIRONMENT when an option has a variable, and EXIT STATUS when
+// given. The texts only the program knows come in ManPageTexts.
 #pragma once
 
 #include <span>
