@@ -367,15 +367,15 @@ class OptionSet {
 // The process-wide option set that the program declares its options in.
 OptionSet& commandLine();
 
-// Shows the user what a help request or a scanning error calls for, on `errors` (the error's
-// message line, then the usage listing; with Settings::shortErrors, the message line and how to
-// get help), and gives the exit status: 0 for a help request, 2 for an error. Writes nothing and
-// gives 0 for a completed scan.
+// Shows the user what a help or version request or a scanning error calls for, on `errors` (the
+// usage listing; the version line; or the error's message line, then the usage listing, or with
+// Settings::shortErrors how to get help), and gives the exit status: 0 for a help or version
+// request, 2 for an error. Writes nothing and gives 0 for a completed scan.
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                    std::string_view programName, TextSink& errors);
 
-// The same, with the listing for a help request on `help` instead: a program that shows help
-// on standard output passes an FdSink for it.
+// The same, with the listing for a help request and the version line on `help` instead: a
+// program that shows help on standard output passes an FdSink for it.
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                    std::string_view programName, TextSink& errors, TextSink& help);
 
