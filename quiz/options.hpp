@@ -109,7 +109,8 @@ struct Settings {
   // scan stops at the first positional argument.
   bool optionsAmongPositionals = false;
   // An error is reported (reportScanStop) as its message and one line saying how to get help,
-  // "Run '<program> -h' for usage.", instead of the message and the whole listing.
+  // "Run '<program> -h' for usage." (-help when the program declares h; no line when it declares
+  // both), instead of the message and the whole listing.
   bool shortErrors = false;
 
   // The listing: a paragraph under the usage line, and what follows the program name on it
@@ -118,7 +119,7 @@ struct Settings {
   std::string_view synopsis = {};
   ListingOrder order = ListingOrder::byName;
   Wrap wrap = Wrap::none;
-  std::size_t width = 80;  // for Wrap::atWidth
+  std::size_t width = 80;  // for Wrap::atWidth; 0 leaves the text unwrapped
 
   // Values from the environment: every option is read from the variable named by this prefix
   // and its name upper-cased, "-" and "." made "_" ("QGREP_" gives QGREP_MAX_COUNT for
