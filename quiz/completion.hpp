@@ -2,9 +2,9 @@
 // script offers the set's option names after "-", the words of a kind that keeps a list of
 // them after such an option, file names after an option whose value names a file, and file
 // names for the arguments after the options. It follows the scanner's rules: "-name=value" and
-// "-name value" both give a value, a boolean stands alone, and the first argument that is not
-// an option, or "--", ends the options (an "@file" that the set reads as an option file does
-// not).
+// "-name value" both give a value, a boolean stands alone, and "--" ends the options, as does the
+// first argument that is not an option unless the set takes options among positionals (an
+// "@file" that the set reads as an option file does not end them).
 #pragma once
 
 #include <optional>

@@ -18,7 +18,7 @@ template <typename T>
 struct Parsed {
   T value{};
   // Empty when the text was read; otherwise the reason shown to the user, such as
-  // "parse error". It must outlive the scan, so it is usually a string literal.
+  // "parse error". It must outlive the option set, so it is usually a string literal.
   std::string_view failure;
 
   bool ok() const { return failure.empty(); }

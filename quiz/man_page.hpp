@@ -1,8 +1,8 @@
 // A manual page generated from an option set: a roff page for man(7), with the sections
-// NAME, SYNOPSIS, DESCRIPTION, OPTIONS (each option with all its names, its kind, the words it
-// accepts, its default and its environment variable; then -h/-help and, for a set that reads
-// option files, @file), ENVIRONMENT when an option has a variable, and EXIT STATUS. The texts only
-// the program knows come in ManPageTexts.
+// NAME, SYNOPSIS, DESCRIPTION when given, OPTIONS (each option with all its names, its kind, the
+// words it accepts, its default and its environment variable; then -h/-help and, for a set that
+// reads option files, @file), ENVIRONMENT when an option has a variable, and EXIT STATUS when
+// given. The texts only the program knows come in ManPageTexts.
 #pragma once
 
 #include <span>
@@ -35,9 +35,10 @@ struct ManPageTexts {
   std::span<const ExitStatusText> exitStatuses{};
 };
 
-// Writes the manual page of `options` to `sink`, as one piece. The options are listed in the
-// order of the usage listing, followed by -h and -help where the program declares no option of
-// that name, since those ask for the listing.
+// Writes the manual page of `options` to `sink`, as one piece. The options are listed in byte
+// order of their declared names, as visit() gives them (groups and Settings::order are the
+// listing's alone), followed by -h and -help where the program declares no option of that name,
+// since those ask for the listing.
 void writeManPage(TextSink& sink, const OptionSet& options, const ManPageTexts& texts);
 
 }  // namespace quiz

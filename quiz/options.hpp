@@ -109,7 +109,8 @@ struct Settings {
   // scan stops at the first positional argument.
   bool optionsAmongPositionals = false;
   // An error is reported (reportScanStop) as its message and one line saying how to get help,
-  // "Run '<program> -h' for usage.", instead of the message and the whole listing.
+  // "Run '<program> -h' for usage." (-help when the program declares h; no line when it declares
+  // both), instead of the message and the whole listing.
   bool shortErrors = false;
 
   // The listing: a paragraph under the usage line, and what follows the program name on it
@@ -118,7 +119,7 @@ struct Settings {
   std::string_view synopsis = {};
   ListingOrder order = ListingOrder::byName;
   Wrap wrap = Wrap::none;
-  std::size_t width = 80;  // for Wrap::atWidth
+  std::size_t width = 80;  // for Wrap::atWidth; 0 leaves the text unwrapped
 
   // Values from the environment: every option is read from the variable named by this prefix
   // and its name upper-cased, "-" and "." made "_" ("QGREP_" gives QGREP_MAX_COUNT for
@@ -148,13 +149,15 @@ struct Settings {
 // option; the other of the two still asks for help. The same holds for aliases.
 //
 // A set that uses any setting (a Settings at construction, an alias, a placeholder, a group, a
-// required option or a declared positional) lists itself through the settings' listing, which
-// also indents every line of a multi-line usage text; docs/settings.md describes it.
+// required option, an environment variable or a declared positional) lists itself through the
+// settings' listing, which also indents every line of a multi-line usage text; docs/settings.md
+// describes it.
 class OptionSet {
  public:
   OptionSet() = default;
   // A set that keeps its options in `memory` before it turns to the heap; `memory` must outlive
-  // the set and any set it is moved into. About ten options fit in 2 KiB.
+  // the set and any set it is moved into. Eight options with short names and usage texts fit
+  // in 2 KiB.
   explicit OptionSet(std::span<std::byte> memory) : arena_(memory) {}
   // A set with settings; their texts are copied.
   explicit OptionSet(const Settings& settings, std::span<std::byte> memory = {});
@@ -203,7 +206,8 @@ class OptionSet {
   // Lists the option under the heading `group`; groups follow the options in none, in the order
   // their first option was declared.
   void setGroup(std::string_view name, std::string_view group);
-  // A scan that ends without the option set (by it or by set() before it) fails.
+  // A scan that ends without the option set fails; set means by this scan's arguments, an
+  // earlier scan's, its environment variable or set(), but not by its default.
   void require(std::string_view name);
   // Reads the option from the environment variable `variable` when no scan's arguments gave it,
   // whatever Settings::environmentPrefix derives; an empty `variable`: from none. A variable
@@ -364,15 +368,15 @@ class OptionSet {
 // The process-wide option set that the program declares its options in.
 OptionSet& commandLine();
 
-// Shows the user what a help request or a scanning error calls for, on `errors` (the error's
-// message line, then the usage listing; with Settings::shortErrors, the message line and how to
-// get help), and gives the exit status: 0 for a help request, 2 for an error. Writes nothing and
-// gives 0 for a completed scan.
+// Shows the user what a help or version request or a scanning error calls for, on `errors` (the
+// usage listing; the version line; or the error's message line, then the usage listing, or with
+// Settings::shortErrors how to get help), and gives the exit status: 0 for a help or version
+// request, 2 for an error. Writes nothing and gives 0 for a completed scan.
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                    std::string_view programName, TextSink& errors);
 
-// The same, with the listing for a help request on `help` instead: a program that shows help
-// on standard output passes an FdSink for it.
+// The same, with the listing for a help request and the version line on `help` instead: a
+// program that shows help on standard output passes an FdSink for it.
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                    std::string_view programName, TextSink& errors, TextSink& help);
 
