@@ -176,9 +176,16 @@ void appendHeader(std::string& out, const OptionSet& options, const ManPageTexts
   appendMacroArgument(out, upperCase(texts.programName));
   appendMacroArgument(out, texts.section);
   appendMacroArgument(out, texts.date);
-  appendMacroArgument(out, std::string(texts.programName) + " " + std::string(texts.version));
+  // A missing version or summary takes its separator with it.
+  std::string source(texts.programName);
+  if (!texts.version.empty())
+    source.append(" ").append(texts.version);
+  appendMacroArgument(out, source);
   out.append("\n.SH NAME\n");
-  appendParagraphs(out, std::string(texts.programName) + " - " + std::string(texts.summary), {});
+  std::string name(texts.programName);
+  if (!isBlank(texts.summary))
+    name.append(" - ").append(texts.summary);
+  appendParagraphs(out, name, {});
   out.append(".SH SYNOPSIS\n");
   appendBold(out, texts.programName);
   // "\&" keeps roff from taking the "." before "]" for the end of a sentence.

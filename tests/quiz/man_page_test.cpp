@@ -209,6 +209,9 @@ TEST(ManPage, HasTheSectionsInOrder) {
   const std::string bare = page(OptionSet(), {.programName = "p"});
   EXPECT_EQ(bare.find(".SH DESCRIPTION"), std::string::npos);
   EXPECT_EQ(bare.find(".SH EXIT STATUS"), std::string::npos);
+  // Nor does a missing version or summary leave its separator behind.
+  EXPECT_NE(bare.find(".TH \"P\" \"1\" \"\" \"p\"\n"), std::string::npos) << bare;
+  EXPECT_NE(bare.find(".SH NAME\np\n.SH SYNOPSIS"), std::string::npos) << bare;
 }
 
 }  // namespace
