@@ -32,7 +32,7 @@ std::string descriptionOf(std::string_view usage) {
     const detail::Decoded next = detail::decodeUtf8(line);
     if (!next.valid)
       description.append("\xEF\xBF\xBD");
-    else if (next.codePoint < 0x20 || (next.codePoint >= 0x7F && next.codePoint <= 0x9F))
+    else if (detail::isControlCharacter(next.codePoint))
       description += ' ';
     else
       description.append(line.substr(0, next.length));

@@ -58,7 +58,7 @@ void appendEscaped(std::string& out, std::string_view text, Hyphen hyphen = Hyph
     if (byte < 0x80) {
       if (const std::string_view escape = asciiEscape(text[0], hyphen); !escape.empty())
         out.append(escape);
-      else if (byte < 0x20 || byte == 0x7F)
+      else if (detail::isControlCharacter(byte))
         appendCodePointEscape(out, kReplacement);
       else
         out += text[0];
@@ -66,8 +66,7 @@ void appendEscaped(std::string& out, std::string_view text, Hyphen hyphen = Hyph
       continue;
     }
     const detail::Decoded next = detail::decodeUtf8(text);
-    // U+0080 to U+009F are control characters too: a terminal may act on them.
-    const bool shown = next.valid && next.codePoint > 0x9F;
+    const bool shown = next.valid && !detail::isControlCharacter(next.codePoint);
     appendCodePointEscape(out, shown ? next.codePoint : kReplacement);
     text.remove_prefix(next.length);
   }

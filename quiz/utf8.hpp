@@ -61,4 +61,10 @@ inline Decoded decodeUtf8(std::string_view text) {
   return {codePoint, length, true};
 }
 
+// A control character, C0, DEL or C1: a terminal may act on it, so text shown to a user never
+// passes one on as it is.
+constexpr bool isControlCharacter(char32_t codePoint) {
+  return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+}
+
 }  // namespace quiz::detail
