@@ -11,17 +11,17 @@
 
 #include <unistd.h>
 
-#include "quiz/bounded_kind.hpp"
-#include "quiz/byte_size_kind.hpp"
-#include "quiz/callback_kind.hpp"
-#include "quiz/choice_kind.hpp"
-#include "quiz/duration_kind.hpp"
-#include "quiz/float_kind.hpp"
-#include "quiz/list_kind.hpp"
+#include "quiz/kinds/bounded_kind.hpp"
+#include "quiz/kinds/byte_size_kind.hpp"
+#include "quiz/kinds/callback_kind.hpp"
+#include "quiz/kinds/choice_kind.hpp"
+#include "quiz/kinds/duration_kind.hpp"
+#include "quiz/kinds/float_kind.hpp"
+#include "quiz/kinds/list_kind.hpp"
+#include "quiz/kinds/path_kind.hpp"
+#include "quiz/kinds/unsigned_kind.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
-#include "quiz/path_kind.hpp"
-#include "quiz/unsigned_kind.hpp"
 
 namespace {
 

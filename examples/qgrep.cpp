@@ -21,11 +21,11 @@
 
 #include <unistd.h>
 
-#include "quiz/choice_kind.hpp"
-#include "quiz/completion.hpp"
-#include "quiz/man_page.hpp"
+#include "quiz/kinds/choice_kind.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
+#include "quiz/presentation/completion.hpp"
+#include "quiz/presentation/man_page.hpp"
 #include "quiz/quote.hpp"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "quiz/byte_size_kind.hpp"
-#include "quiz/duration_kind.hpp"
-#include "quiz/float_kind.hpp"
-#include "quiz/unsigned_kind.hpp"
+#include "quiz/kinds/byte_size_kind.hpp"
+#include "quiz/kinds/duration_kind.hpp"
+#include "quiz/kinds/float_kind.hpp"
+#include "quiz/kinds/unsigned_kind.hpp"
 #include "tests/quiz/kind_models.hpp"
 
 namespace {

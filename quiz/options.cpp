@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
+#include "quiz/internal/settings_state.hpp"
 #include "quiz/quote.hpp"
-#include "quiz/settings_state.hpp"
 
 namespace quiz {
 namespace {

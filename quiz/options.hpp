@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "quiz/arena.hpp"
+#include "quiz/internal/arena.hpp"
 #include "quiz/kinds.hpp"
 #include "quiz/output.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "quiz/printable_ranges.hpp"
-#include "quiz/utf8.hpp"
+#include "quiz/internal/printable_ranges.hpp"
+#include "quiz/internal/utf8.hpp"
 
 namespace quiz {
 namespace {

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Generates quiz/printable_ranges.hpp, the table of code points that quoted text shows as they
+"""Generates quiz/internal/printable_ranges.hpp, the table of code points that quoted text shows as they
 are: general categories L (letters), M (marks), N (numbers), P (punctuation), S (symbols), and
 U+0020 SPACE, from the Unicode Character Database's UnicodeData.txt.
 
-    tools/gen_printable_ranges.py                 # rewrite quiz/printable_ranges.hpp
+    tools/gen_printable_ranges.py                 # rewrite quiz/internal/printable_ranges.hpp
     tools/gen_printable_ranges.py --check         # exit 1 if the committed file differs
 """
 import argparse
@@ -12,7 +12,7 @@ import re
 import sys
 
 UCD_DIR = pathlib.Path("/usr/share/unicode")  # Debian package unicode-data
-OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "quiz" / "printable_ranges.hpp"
+OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "quiz" / "internal" / "printable_ranges.hpp"
 PRINTABLE_CATEGORY_CLASSES = ("L", "M", "N", "P", "S")
 SPACE = 0x20
 

@@ -1,5 +1,5 @@
 // Bounded: a minimum and a maximum for each numeric kind, checked at both sides of each limit.
-#include "quiz/bounded_kind.hpp"
+#include "quiz/kinds/bounded_kind.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz/byte_size_kind.hpp"
-#include "quiz/callback_kind.hpp"
-#include "quiz/duration_kind.hpp"
-#include "quiz/float_kind.hpp"
+#include "quiz/kinds/byte_size_kind.hpp"
+#include "quiz/kinds/callback_kind.hpp"
+#include "quiz/kinds/duration_kind.hpp"
+#include "quiz/kinds/float_kind.hpp"
+#include "quiz/kinds/unsigned_kind.hpp"
 #include "quiz/options.hpp"
-#include "quiz/unsigned_kind.hpp"
 #include "tests/quiz/kind_test_support.hpp"
 
 namespace quiz {

@@ -1,5 +1,5 @@
 // ByteSizeKind: its grammar against a model written from its rules, its limit, its text form.
-#include "quiz/byte_size_kind.hpp"
+#include "quiz/kinds/byte_size_kind.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // CallbackKind and CallbackSwitchKind: occurrences handed to the program's own function.
-#include "quiz/callback_kind.hpp"
+#include "quiz/kinds/callback_kind.hpp"
 
 #include <gtest/gtest.h>
 

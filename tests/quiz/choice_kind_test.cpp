@@ -1,5 +1,5 @@
 // ChoiceKind: one word out of those given when the option is declared.
-#include "quiz/choice_kind.hpp"
+#include "quiz/kinds/choice_kind.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // registers, zsh through a pseudo-terminal (zpty) in which the Tab key asks for completion,
 // and fish through `complete -C`. The expected offers follow the scanner's rules, written out
 // by hand for each line.
-#include "quiz/completion.hpp"
+#include "quiz/presentation/completion.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // DurationKind: its grammar against a model written from its rules, its limits, its text form.
-#include "quiz/duration_kind.hpp"
+#include "quiz/kinds/duration_kind.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "quiz/list_kind.hpp"
+#include "quiz/kinds/list_kind.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "tests/quiz/generator_fixtures.hpp"

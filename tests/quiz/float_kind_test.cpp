@@ -1,5 +1,5 @@
 // FloatKind: its grammar against a model of it and strtod, its boundaries, its text form.
-#include "quiz/float_kind.hpp"
+#include "quiz/kinds/float_kind.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // ListKind: an option given again and again, each occurrence adding to a list.
-#include "quiz/list_kind.hpp"
+#include "quiz/kinds/list_kind.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "quiz/callback_kind.hpp"
-#include "quiz/choice_kind.hpp"
+#include "quiz/kinds/callback_kind.hpp"
+#include "quiz/kinds/choice_kind.hpp"
+#include "quiz/kinds/path_kind.hpp"
 #include "quiz/options.hpp"
-#include "quiz/path_kind.hpp"
 #include "tests/quiz/kind_test_support.hpp"
 
 namespace quiz {

@@ -1,7 +1,7 @@
 // The manual page: checked by mandoc's lint, and rendered by groff into the text a reader sees,
 // which is compared with the expected text, and in which every text of the program must appear
 // as it was given, whatever roff would have made of it.
-#include "quiz/man_page.hpp"
+#include "quiz/presentation/man_page.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz/arena.hpp"
+#include "quiz/internal/arena.hpp"
 #include "quiz/options.hpp"
 
 // Every allocation of this test program is counted, so that a test can tell whether a piece of

@@ -1,5 +1,5 @@
 // PathKind: text naming a file, which shell completion completes with file names.
-#include "quiz/path_kind.hpp"
+#include "quiz/kinds/path_kind.hpp"
 
 #include <gtest/gtest.h>
 

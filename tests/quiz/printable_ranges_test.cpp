@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "quiz/printable_ranges.hpp"
+#include "quiz/internal/printable_ranges.hpp"
 #include "quiz/quote.hpp"
 
 namespace quiz {

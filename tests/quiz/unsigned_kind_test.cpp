@@ -1,5 +1,5 @@
 // UnsignedKind: the integer grammar without a minus sign, against a 128-bit model.
-#include "quiz/unsigned_kind.hpp"
+#include "quiz/kinds/unsigned_kind.hpp"
 
 #include <gtest/gtest.h>
 

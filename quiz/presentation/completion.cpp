@@ -1,12 +1,12 @@
-#include "quiz/completion.hpp"
+#include "quiz/presentation/completion.hpp"
 
 #include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
-#include "quiz/utf8.hpp"
 
 namespace quiz {
 namespace {

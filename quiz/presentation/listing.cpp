@@ -11,9 +11,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "quiz/internal/settings_state.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
-#include "quiz/settings_state.hpp"
 
 namespace quiz {
 namespace {

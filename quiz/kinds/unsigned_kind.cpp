@@ -1,4 +1,4 @@
-#include "quiz/unsigned_kind.hpp"
+#include "quiz/kinds/unsigned_kind.hpp"
 
 #include <limits>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "quiz/internal/settings_state.hpp"
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
-#include "quiz/settings_state.hpp"
 
 namespace quiz {
 namespace {

@@ -1,9 +1,9 @@
-#include "quiz/byte_size_kind.hpp"
+#include "quiz/kinds/byte_size_kind.hpp"
 
 #include <array>
 #include <optional>
 
-#include "quiz/scaled_decimal.hpp"
+#include "quiz/internal/scaled_decimal.hpp"
 
 namespace quiz {
 namespace {

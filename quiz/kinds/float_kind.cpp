@@ -1,4 +1,4 @@
-#include "quiz/float_kind.hpp"
+#include "quiz/kinds/float_kind.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
-#include "quiz/man_page.hpp"
+#include "quiz/presentation/man_page.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "quiz/option_files.hpp"
+#include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
-#include "quiz/utf8.hpp"
+#include "quiz/sources/option_files.hpp"
 
 namespace quiz {
 namespace {

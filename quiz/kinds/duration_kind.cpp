@@ -1,11 +1,11 @@
-#include "quiz/duration_kind.hpp"
+#include "quiz/kinds/duration_kind.hpp"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "quiz/scaled_decimal.hpp"
+#include "quiz/internal/scaled_decimal.hpp"
 
 namespace quiz {
 namespace {

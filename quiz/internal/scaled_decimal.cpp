@@ -1,4 +1,4 @@
-#include "quiz/scaled_decimal.hpp"
+#include "quiz/internal/scaled_decimal.hpp"
 
 #include <limits>
 

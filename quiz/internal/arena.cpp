@@ -1,4 +1,4 @@
-#include "quiz/arena.hpp"
+#include "quiz/internal/arena.hpp"
 
 #include <algorithm>
 #include <cstdint>

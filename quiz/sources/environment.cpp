@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "quiz/internal/settings_state.hpp"
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
-#include "quiz/settings_state.hpp"
 
 namespace quiz {
 namespace {

@@ -1,4 +1,4 @@
-#include "quiz/choice_kind.hpp"
+#include "quiz/kinds/choice_kind.hpp"
 
 namespace quiz {
 

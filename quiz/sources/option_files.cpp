@@ -1,4 +1,4 @@
-#include "quiz/option_files.hpp"
+#include "quiz/sources/option_files.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "quiz/callback_kind.hpp"
+#include "quiz/kinds/callback_kind.hpp"
 
 #include <limits>
 

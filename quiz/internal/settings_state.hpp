@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz/option_files.hpp"
 #include "quiz/options.hpp"
+#include "quiz/sources/option_files.hpp"
 
 namespace quiz {
 
