@@ -64,11 +64,12 @@ grep -q 'Not installing inheritance' "$scratch/install-log" ||
 step "install everything into a scratch prefix"
 cmake --build "$scratch/build" -j >/dev/null
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
-readonly PUBLIC_HEADERS=(quiz/internal/arena.hpp quiz/presentation/completion.hpp quiz/convert.hpp quiz/kinds.hpp
-  quiz/presentation/man_page.hpp quiz/options.hpp quiz/output.hpp quiz/quote.hpp
-  quiz/kinds/bounded_kind.hpp quiz/kinds/byte_size_kind.hpp quiz/kinds/callback_kind.hpp quiz/kinds/choice_kind.hpp
-  quiz/kinds/duration_kind.hpp quiz/kinds/float_kind.hpp quiz/kinds/list_kind.hpp quiz/kinds/path_kind.hpp
-  quiz/kinds/unsigned_kind.hpp)
+readonly PUBLIC_HEADERS=(quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/output.hpp
+  quiz/quote.hpp quiz/settings.hpp quiz/internal/arena.hpp quiz/internal/option_record.hpp
+  quiz/kinds/bounded_kind.hpp quiz/kinds/byte_size_kind.hpp quiz/kinds/callback_kind.hpp
+  quiz/kinds/choice_kind.hpp quiz/kinds/duration_kind.hpp quiz/kinds/float_kind.hpp
+  quiz/kinds/list_kind.hpp quiz/kinds/path_kind.hpp quiz/kinds/unsigned_kind.hpp
+  quiz/presentation/completion.hpp quiz/presentation/man_page.hpp)
 installed=$(cd "$scratch/prefix/include" && find . -type f | sed 's@^\./@@' | sort)
 expected=$(printf '%s\n' "${PUBLIC_HEADERS[@]}" | sort)
 [[ $installed == "$expected" ]] ||

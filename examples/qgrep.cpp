@@ -27,6 +27,7 @@
 #include "quiz/presentation/completion.hpp"
 #include "quiz/presentation/man_page.hpp"
 #include "quiz/quote.hpp"
+#include "quiz/settings.hpp"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "quiz/quote.hpp"
+#include "quiz/settings.hpp"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "quiz/convert.hpp"
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
+#include "quiz/settings.hpp"
 #include "tests/support/argument_vector.hpp"
 #include "tests/support/capturing_sink.hpp"
 #include "tests/support/quiz_table.hpp"

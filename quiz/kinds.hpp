@@ -84,6 +84,12 @@ concept OptionKind = std::copy_constructible<K> && std::movable<typename K::Valu
   { kind.isZero(value) } -> std::same_as<bool>;
 };
 
+// Whether the values of kind K name files: its optional valueIsPath, false without one.
+template <typename K>
+inline constexpr bool valuesAreFiles = requires {
+  requires bool(K::valueIsPath);
+};
+
 // The usual choices, for a program's own kinds to inherit: the option takes a value, its
 // default is listed plain, and a bad value gets the general message.
 struct KindDefaults {

@@ -1,3 +1,6 @@
+// The core of an option set: declaring, the table of names, the scan, setting and looking up by
+// name, and turning a scan's outcome into output and an exit status. What settings add reaches
+// the scan only through the extension (quiz/internal/set_extension.hpp).
 #include "quiz/options.hpp"
 
 #include <algorithm>
@@ -9,48 +12,31 @@
 
 #include <unistd.h>
 
-#include "quiz/internal/settings_state.hpp"
+#include "quiz/internal/messages.hpp"
+#include "quiz/internal/names.hpp"
+#include "quiz/internal/rules.hpp"
+#include "quiz/internal/set_extension.hpp"
 #include "quiz/quote.hpp"
+#include "quiz/settings.hpp"
 
 namespace quiz {
 namespace {
 
-ScanOutcome errorOutcome(std::string message) {
-  return {ScanOutcome::Kind::error, std::move(message)};
-}
-
-ScanOutcome notDefined(std::string_view name) {
-  return errorOutcome("flag provided but not defined: -" + std::string(name));
-}
+using internal::errorOutcome;
+using internal::OptionRecord;
 
 // The message for a value the option's kind could not read, in the kind's wording.
 ScanOutcome badValue(ValueMessage wording, std::string_view value, std::string_view name,
                      std::string_view reason) {
-  std::string message = detail::refusedValueOpening(wording, value);
+  std::string message = internal::refusedValueOpening(wording, value);
   message.append(wording == ValueMessage::boolean ? "-" : "flag -");
   message.append(name).append(": ").append(reason);
   return errorOutcome(std::move(message));
 }
 
-// What can be wrong with a name an option is declared with.
-enum class NameProblem { none, empty, leadingDash, equalsSign, nulByte, declaredTwice };
+}  // namespace
 
-// The one spelling rule for names: what no argument could match, whatever else the set holds.
-NameProblem spellingProblem(std::string_view name) {
-  if (name.empty())
-    return NameProblem::empty;
-  if (name[0] == '-')
-    return NameProblem::leadingDash;
-  for (const char byte : name) {
-    if (byte == '=')
-      return NameProblem::equalsSign;
-    if (byte == '\0')
-      return NameProblem::nulByte;
-  }
-  return NameProblem::none;
-}
-
-std::string describe(std::string_view name, NameProblem problem) {
+std::string internal::describeNameProblem(std::string_view name, NameProblem problem) {
   if (problem == NameProblem::empty)
     return "an option needs a name";
   std::string message = "option ";
@@ -72,11 +58,16 @@ std::string describe(std::string_view name, NameProblem problem) {
   return {};
 }
 
+namespace {
+
+using internal::NameProblem;
+using internal::spellingProblem;
+
 // A declaration the program must not make: says which and why, then stops the program. An
 // option that could never be matched, or that silently replaces another, is a fault of the
 // program that no user input can mend, so it is not left for a scan to stumble on.
 [[noreturn]] void refuseDeclaration(std::string_view name, NameProblem problem) {
-  detail::refuseAsProgramFault(describe(name, problem));
+  internal::refuseAsProgramFault(internal::describeNameProblem(name, problem));
 }
 
 // Eight bytes a step, since names in large sets share long beginnings: hashing them byte by byte
@@ -114,9 +105,46 @@ OptionText splitAtEquals(std::string_view text) {
   return {text.substr(0, equals), text.substr(equals + 1), true};
 }
 
+// A request ends the scan with its outcome, whatever else the arguments hold.
+ScanOutcome requested(ScanOutcome::Kind request) {
+  return {request, {}};
+}
+
+bool isOptionArgument(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-';
+}
+
+// The steps of a scan that the extension takes part in. Without one, the first positional
+// argument ends the options, errors are as they are, and what follows the options is the tail.
+void startScan(internal::SetExtension* extension, ArgList args) {
+  if (extension != nullptr)
+    extension->startScan(args);
+}
+
+internal::PositionalStep atPositional(internal::SetExtension* extension, ArgList args,
+                                      std::size_t at) {
+  if (extension == nullptr)
+    return {};
+  return extension->atPositional(args, at);
+}
+
+// The error as the user is to see it: with the place of an argument read from an option file.
+ScanOutcome placeError(const internal::SetExtension* extension, ScanOutcome error,
+                       const char* argument) {
+  if (extension == nullptr)
+    return error;
+  return extension->placeError(std::move(error), argument);
+}
+
+internal::ScanEnd finishScan(internal::SetExtension* extension, OptionRecord* first, ArgList rest) {
+  if (extension == nullptr)
+    return {.outcome = {}, .tail = rest};
+  return extension->finishScan(internal::RecordChain(first), rest);
+}
+
 }  // namespace
 
-std::string detail::refusedValueOpening(ValueMessage wording, std::string_view value) {
+std::string internal::refusedValueOpening(ValueMessage wording, std::string_view value) {
   std::string opening =
       wording == ValueMessage::boolean ? "invalid boolean value " : "invalid value ";
   appendQuoted(opening, value);
@@ -124,11 +152,33 @@ std::string detail::refusedValueOpening(ValueMessage wording, std::string_view v
   return opening;
 }
 
-void detail::refuseAsProgramFault(std::string_view message) {
+void internal::refuseAsProgramFault(std::string_view message) {
   std::string line = "quiz options: ";
   line.append(message).append("\n");
   writeAll(STDERR_FILENO, line);
   std::abort();
+}
+
+void internal::refuseAsProgramFault(std::string_view what, std::string_view name,
+                                    std::string_view why) {
+  std::string message(what);
+  message += ' ';
+  appendQuoted(message, name);
+  message.append(" ").append(why);
+  refuseAsProgramFault(message);
+}
+
+ScanOutcome internal::notDefined(std::string_view name) {
+  return errorOutcome("flag provided but not defined: -" + std::string(name));
+}
+
+std::optional<ScanOutcome> internal::assignOrRefuse(OptionRecord& option, std::string_view text) {
+  const std::string_view failure = option.assign(text);
+  if (failure.empty()) {
+    option.source = ValueSource::arguments;
+    return std::nullopt;
+  }
+  return badValue(option.traits->badValueMessage, text, option.texts.name, failure);
 }
 
 ArgList argumentsAfterProgramName(int argc, const char* const* argv) {
@@ -144,7 +194,7 @@ OptionSet::OptionSet(OptionSet&& other) noexcept
       first_(std::exchange(other.first_, nullptr)),
       last_(std::exchange(other.last_, nullptr)),
       tail_(std::exchange(other.tail_, {})),
-      settings_(std::exchange(other.settings_, nullptr)) {}
+      extension_(std::exchange(other.extension_, nullptr)) {}
 
 OptionSet& OptionSet::operator=(OptionSet&& other) noexcept {
   if (this != &other) {
@@ -155,7 +205,7 @@ OptionSet& OptionSet::operator=(OptionSet&& other) noexcept {
     first_ = std::exchange(other.first_, nullptr);
     last_ = std::exchange(other.last_, nullptr);
     tail_ = std::exchange(other.tail_, {});
-    settings_ = std::exchange(other.settings_, nullptr);
+    extension_ = std::exchange(other.extension_, nullptr);
   }
   return *this;
 }
@@ -165,30 +215,15 @@ OptionSet::~OptionSet() {
 }
 
 // The arena frees memory but destroys nothing: an option may own memory of its own, such as a
-// long string value's, and so do the settings.
+// long string value's, and so does the extension.
 void OptionSet::destroyOptions() noexcept {
-  destroyChain(first_);
-  if (settings_ != nullptr) {
-    destroyChain(settings_->firstPositional);
-    settings_->destroy(*settings_);
-  }
-}
-
-void OptionSet::destroyChain(Option* first) noexcept {
-  for (Option* option = first; option != nullptr;) {
-    Option* next = option->next;
-    option->~Option();
+  for (OptionRecord* option = first_; option != nullptr;) {
+    OptionRecord* next = option->next;
+    option->~OptionRecord();
     option = next;
   }
-}
-
-std::optional<std::string> OptionSet::checkName(std::string_view name) const {
-  NameProblem problem = spellingProblem(name);
-  if (problem == NameProblem::none && find(name) != nullptr)
-    problem = NameProblem::declaredTwice;
-  if (problem == NameProblem::none)
-    return std::nullopt;
-  return describe(name, problem);
+  if (extension_ != nullptr)
+    extension_->~SetExtension();
 }
 
 OptionSet::FreeSlot OptionSet::freeSlotFor(std::string_view name) {
@@ -224,7 +259,8 @@ void OptionSet::makeRoomForOneMore() {
   slots_ = grown;
 }
 
-void* OptionSet::placeRecord(OptionTexts& texts, std::size_t size, std::size_t alignment) {
+void* OptionSet::placeRecord(internal::OptionTexts& texts, std::size_t size,
+                             std::size_t alignment) {
   auto* memory = static_cast<char*>(arena_.allocate(
       size + texts.name.size() + texts.usage.size() + texts.defaultText.size(), alignment));
   char* copies = memory + size;
@@ -236,12 +272,12 @@ void* OptionSet::placeRecord(OptionTexts& texts, std::size_t size, std::size_t a
   return memory;
 }
 
-void OptionSet::enterName(FreeSlot slot, std::string_view name, Option* option) noexcept {
+void OptionSet::enterName(FreeSlot slot, std::string_view name, OptionRecord* option) noexcept {
   slots_[slot.index] = {slot.nameHash, name, option};
   ++count_;
 }
 
-void OptionSet::enter(Option* option, FreeSlot slot) noexcept {
+void OptionSet::enter(OptionRecord* option, FreeSlot slot) noexcept {
   enterName(slot, option->texts.name, option);
   (last_ != nullptr ? last_->next : first_) = option;
   last_ = option;
@@ -255,86 +291,70 @@ std::size_t OptionSet::slotOf(std::string_view name, std::uint64_t nameHash) con
   return at;
 }
 
-const OptionSet::Option* OptionSet::find(std::string_view name) const {
+const OptionRecord* OptionSet::find(std::string_view name) const {
   if (slots_.empty())
     return nullptr;
   return slots_[slotOf(name, hashName(name))].option;
 }
 
-OptionSet::Option* OptionSet::find(std::string_view name) {
-  return const_cast<Option*>(std::as_const(*this).find(name));
+OptionRecord* OptionSet::find(std::string_view name) {
+  return const_cast<OptionRecord*>(std::as_const(*this).find(name));
 }
 
-std::vector<const OptionSet::Option*> OptionSet::inNameOrder() const {
-  std::vector<const Option*> options;
+std::vector<const OptionRecord*> OptionSet::inNameOrder() const {
+  std::vector<const OptionRecord*> options;
   options.reserve(count_);
-  for (const Option* option = first_; option != nullptr; option = option->next)
+  for (const OptionRecord* option = first_; option != nullptr; option = option->next)
     options.push_back(option);
-  std::sort(options.begin(), options.end(),
-            [](const Option* a, const Option* b) { return a->texts.name < b->texts.name; });
+  std::sort(options.begin(), options.end(), [](const OptionRecord* a, const OptionRecord* b) {
+    return a->texts.name < b->texts.name;
+  });
   return options;
 }
 
-// Marks the value as the arguments' unless its kind refused the text.
-std::optional<ScanOutcome> OptionSet::assignOrRefuse(Option& option, std::string_view text) {
-  const std::string_view failure = option.assign(text);
-  if (failure.empty()) {
-    option.source = ValueSource::arguments;
-    return std::nullopt;
-  }
-  return badValue(option.traits->badValueMessage, text, option.texts.name, failure);
-}
-
-OptionSet::PositionalStep OptionSet::atPositional(ArgList args, std::size_t at) {
-  if (settings_ == nullptr)
-    return PositionalStep::endsOptions;
-  return settings_->atPositional(*settings_, args, at);
-}
-
-ScanOutcome OptionSet::stoppedAt(ScanOutcome outcome, const char* argument) const {
-  if (settings_ == nullptr)
-    return outcome;
-  return settings_->stoppedAt(*settings_, std::move(outcome), argument);
-}
-
+// Top to bottom: each argument is a positional one, which the extension may keep, replace or
+// end the options at; "--"; or an option, which asks for help, makes a request or takes a value.
 ScanOutcome OptionSet::scan(ArgList args) {
   tail_ = {};
-  if (settings_ != nullptr)
-    settings_->startScan(*settings_, args);
+  startScan(extension_, args);
+  const auto finish = [this](ArgList rest) {
+    internal::ScanEnd end = finishScan(extension_, first_, rest);
+    tail_ = end.tail;
+    return std::move(end.outcome);
+  };
   std::size_t next = 0;  // the scan list is args[next..]; consuming one is a step of `next`
   while (next < args.size()) {
-    const std::string_view arg = args[next];
-    if (arg.size() < 2 || arg[0] != '-') {
-      // A positional argument ends the options, unless the settings collect it and go on, or
-      // replace it and the arguments after it by an option file's and those.
-      const PositionalStep step = atPositional(args, next);
-      if (step == PositionalStep::endsOptions)
-        break;
-      if (step == PositionalStep::failed)
-        return settings_->failure;
-      if (step == PositionalStep::replaced) {
-        args = settings_->arguments;
-        next = 0;
-      } else {
-        ++next;
+    const char* const argument = args[next];
+    const std::string_view arg = argument;
+    if (!isOptionArgument(arg)) {
+      const internal::PositionalStep step = atPositional(extension_, args, next);
+      switch (step.kind) {
+        case internal::PositionalStep::Kind::endsOptions:
+          return finish(args.subspan(next));
+        case internal::PositionalStep::Kind::collected:
+          ++next;
+          continue;
+        case internal::PositionalStep::Kind::replaced:
+          args = step.arguments;
+          next = 0;
+          continue;
+        case internal::PositionalStep::Kind::failed:
+          return step.failure;
       }
-      continue;
     }
-    if (arg == "--") {
-      ++next;
+    ++next;
+    if (arg == "--")
       break;
-    }
     const std::string_view text = arg.substr(arg[1] == '-' ? 2 : 1);
     if (text[0] == '-' || text[0] == '=')
-      return stoppedAt(errorOutcome("bad flag syntax: " + std::string(arg)), args[next]);
-    ++next;
+      return placeError(extension_, errorOutcome("bad flag syntax: " + std::string(arg)), argument);
 
     const OptionText given = splitAtEquals(text);
-    Option* option = find(given.name);
+    OptionRecord* option = find(given.name);
     if (option == nullptr) {
-      if (given.name == "help" || given.name == "h")
-        return {ScanOutcome::Kind::helpRequested, {}};
-      return stoppedAt(notDefined(given.name), args[next - 1]);
+      if (internal::isHelpName(given.name))
+        return requested(ScanOutcome::Kind::helpRequested);
+      return placeError(extension_, internal::notDefined(given.name), argument);
     }
     std::string_view value;
     if (given.hasValue) {
@@ -345,46 +365,19 @@ ScanOutcome OptionSet::scan(ArgList args) {
     } else if (next < args.size()) {
       value = args[next++];
     } else {
-      return stoppedAt(errorOutcome("flag needs an argument: -" + std::string(option->texts.name)),
-                       args[next - 1]);
+      return placeError(extension_,
+                        errorOutcome("flag needs an argument: -" + std::string(option->texts.name)),
+                        argument);
     }
-    if (std::optional<ScanOutcome> refused = assignOrRefuse(*option, value))
-      return stoppedAt(*std::move(refused), args[next - 1]);
+    if (option->request != ScanOutcome::Kind::completed)
+      return requested(option->request);
+    if (std::optional<ScanOutcome> refused = internal::assignOrRefuse(*option, value))
+      return placeError(extension_, *std::move(refused), args[next - 1]);
   }
-  tail_ = args.subspan(next);
-  if (settings_ != nullptr)
-    return settings_->finishScan(*this, tail_);
-  return {};
+  return finish(args.subspan(next));
 }
 
-ScanOutcome OptionSet::set(std::string_view name, std::string_view text) {
-  if (spellingProblem(name) != NameProblem::none) {
-    std::string message = "bad flag name: ";
-    appendQuoted(message, name);
-    return errorOutcome(std::move(message));
-  }
-  Option* option = find(name);
-  if (option == nullptr)
-    return notDefined(name);
-  if (std::optional<ScanOutcome> refused = assignOrRefuse(*option, text))
-    return *std::move(refused);
-  option->source = ValueSource::program;
-  return {};
-}
-
-bool OptionSet::wasSet(std::string_view name) const {
-  const Option* option = find(name);
-  return option != nullptr && option->source != ValueSource::defaultValue;
-}
-
-std::optional<OptionInfo> OptionSet::lookup(std::string_view name) const {
-  const Option* option = find(name);
-  if (option == nullptr)
-    return std::nullopt;
-  return info(*option);
-}
-
-OptionInfo OptionSet::info(const Option& option) const {
+OptionInfo OptionSet::info(const OptionRecord& option) const {
   OptionInfo info;
   info.name = option.texts.name;
   info.kind = option.kindWord;
@@ -398,49 +391,14 @@ OptionInfo OptionSet::info(const Option& option) const {
   info.words = option.words();
   info.defaultIsZero = option.defaultIsZero;
   info.quotesDefault = option.traits->quotesDefault;
-  if (settings_ != nullptr)
-    settings_->describe(*this, option, info);
+  if (extension_ != nullptr)
+    extension_->describe(option, info);
   return info;
 }
 
-namespace {
-
-// "  -name kind\n    \tusage (default value)\n": one option's entry in the listing.
-std::string usageEntry(std::string_view name, std::string_view kindWord, bool standsAlone,
-                       std::string_view usage, std::optional<std::string> shownDefault) {
-  std::string entry = "  -";
-  entry.append(name);
-  if (!standsAlone)
-    entry.append(" ").append(kindWord);
-  entry.append("\n    \t").append(usage);
-  if (shownDefault)
-    entry.append(" (default ").append(*shownDefault).append(")");
-  entry += '\n';
-  return entry;
-}
-
-}  // namespace
-
-void OptionSet::writeUsage(TextSink& sink, std::string_view programName) const {
-  if (settings_ != nullptr) {
-    settings_->writeListing(*this, sink, programName);
-    return;
-  }
-  std::string header = "Usage of ";
-  header.append(programName).append(":\n");
-  sink.write(header);
-  for (const Option* option : inNameOrder()) {
-    sink.write(usageEntry(option->texts.name, option->kindWord,
-                          option->traits->valueWhenAlone.has_value(), option->texts.usage,
-                          shownDefault(*option)));
-  }
-}
-
-std::optional<std::string> OptionSet::shownDefault(const Option& option) {
-  if (option.defaultIsZero)
-    return std::nullopt;
-  return option.traits->quotesDefault ? quote(option.texts.defaultText)
-                                      : std::string(option.texts.defaultText);
+const Settings& OptionSet::settings() const {
+  static constexpr Settings kNone;
+  return extension_ != nullptr ? extension_->settings() : kNone;
 }
 
 OptionSet& commandLine() {
@@ -453,32 +411,26 @@ OptionSet& commandLine() {
   return options;
 }
 
-const Settings& OptionSet::settings() const {
-  static constexpr Settings kNone;
-  return settings_ != nullptr ? settings_->settings : kNone;
-}
-
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                    std::string_view programName, TextSink& errors, TextSink& help) {
-  constexpr int kHelpStatus = 0;
+  constexpr int kRequestStatus = 0;
   constexpr int kErrorStatus = 2;
   switch (outcome.kind) {
     case ScanOutcome::Kind::completed:
       return 0;
     case ScanOutcome::Kind::helpRequested:
-      options.writeUsage(help, programName);
-      return kHelpStatus;
+      options.writeListing(help, programName);
+      return kRequestStatus;
     case ScanOutcome::Kind::versionRequested:
-      // Only a set with settings has a version option.
-      if (options.settings_ != nullptr)
-        options.settings_->writeVersion(options, help, programName);
-      return kHelpStatus;
+      if (options.extension_ != nullptr)
+        options.extension_->writeVersion(help);
+      return kRequestStatus;
     case ScanOutcome::Kind::error:
       errors.write(outcome.message + '\n');
-      if (options.settings_ != nullptr)
-        options.settings_->writeAfterError(options, errors, programName);
+      if (options.extension_ != nullptr)
+        options.extension_->writeAfterError(options, errors, programName);
       else
-        options.writeUsage(errors, programName);
+        options.writeListing(errors, programName);
       return kErrorStatus;
   }
   return kErrorStatus;

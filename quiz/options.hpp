@@ -1,8 +1,7 @@
 // Typed command-line options: declaring them, scanning arguments against them, looking them up
 // and setting them by name, and the usage listing shown for a help request or a scanning error.
-// Settings (further below) adapt a set to tools that need more than the defaults: options among
-// positional arguments, declared positionals, aliases, required options, a laid-out listing,
-// values from the environment, option files and a version option.
+// Settings (quiz/settings.hpp, included by a program that makes them) adapt a set to tools that
+// need more than the defaults.
 #pragma once
 
 #include <concepts>
@@ -29,7 +28,8 @@ ArgList argumentsAfterProgramName(int argc, const char* const* argv);
 
 // How a scan, or setting an option by name, ended.
 struct ScanOutcome {
-  // versionRequested: the set's version option was met (Settings::version).
+  // helpRequested and versionRequested: a request ended the scan (a help name; the set's
+  // version option, Settings::version).
   enum class Kind { completed, helpRequested, error, versionRequested };
 
   Kind kind = Kind::completed;
@@ -80,63 +80,27 @@ enum class Presence { required, optional };
 // What an option set knows about one declared positional argument.
 struct PositionalInfo {
   std::string_view name;  // as shown in the synopsis and the listing: "PATTERN"
-  std::string_view kind;  // the kind's word
+  std::string_view kind;  // the kind's word; a variadic one's, the word of each argument's kind
   std::string_view usage;
   bool required = true;
-  bool variadic = false;  // takes every remaining positional argument
-  bool wasSet = false;    // a scan gave it an argument
+  bool variadic = false;         // takes every remaining positional argument
+  bool wasSet = false;           // a scan gave it an argument
+  std::string_view defaultText;  // the default's text form, taken when it was declared
+  bool defaultIsZero = false;    // the listing then shows no default
+  bool quotesDefault = false;    // the listing shows the default quoted ("foo")
 };
 
-// The order of the entries in the usage listing (within each group, when there are groups).
-enum class ListingOrder { byName, byDeclaration };
+struct Settings;  // quiz/settings.hpp
 
-// How the listing wraps usage texts and the description.
-enum class Wrap {
-  none,             // as given
-  atWidth,          // at Settings::width columns
-  atTerminalWidth,  // at the terminal's width when the listing goes to a terminal, else none
-};
-
-// Reads the environment variable `name`: its value, or null when it is not set. std::getenv is
-// the usual one; a test passes its own.
-using EnvironmentLookup = const char* (*)(const char* name);
-
-// How an option set scans and presents itself. Each setting is off by default: a set made
-// without settings, or with Settings{}, scans and lists exactly as described for OptionSet.
-struct Settings {
-  // Scanning goes on past positional arguments, applying the options among them, and stops only
-  // at "--"; the positional arguments are collected in order, those after "--" last. Off: the
-  // scan stops at the first positional argument.
-  bool optionsAmongPositionals = false;
-  // An error is reported (reportScanStop) as its message and one line saying how to get help,
-  // "Run '<program> -h' for usage." (-help when the program declares h; no line when it declares
-  // both), instead of the message and the whole listing.
-  bool shortErrors = false;
-
-  // The listing: a paragraph under the usage line, and what follows the program name on it
-  // ("[options] PATTERN [FILE...]", which makes the line "Usage: qgrep [options] ...").
-  std::string_view description = {};
-  std::string_view synopsis = {};
-  ListingOrder order = ListingOrder::byName;
-  Wrap wrap = Wrap::none;
-  std::size_t width = 80;  // for Wrap::atWidth; 0 leaves the text unwrapped
-
-  // Values from the environment: every option is read from the variable named by this prefix
-  // and its name upper-cased, "-" and "." made "_" ("QGREP_" gives QGREP_MAX_COUNT for
-  // -max-count), unless setEnvironmentVariable names one. Empty: only the named ones.
-  std::string_view environmentPrefix = {};
-  // How variables are read; null: std::getenv.
-  EnvironmentLookup environment = nullptr;
-  // An argument "@path" where an option may stand is replaced by the arguments in the file,
-  // one per line (docs/environment-and-files.md).
-  bool optionFiles = false;
-  // The version line, such as "qgrep 1.2.0": the set declares the option `versionOption`,
-  // which ends a scan with ScanOutcome::Kind::versionRequested. Empty: no version option.
-  std::string_view version = {};
-  std::string_view versionOption = "version";
-
-  bool operator==(const Settings&) const = default;
-};
+namespace internal {
+class OptionRecord;
+template <OptionKind K>
+class OptionRecordFor;
+class SetExtension;
+class SettingsExtension;
+struct OptionTexts;
+struct OptionExtras;
+}  // namespace internal
 
 // A set of declared options and the arguments its last scan left over. Values live in storage
 // the set owns (declare) or in variables the caller owns (bind); handles returned by declare
@@ -147,11 +111,6 @@ struct Settings {
 // naming the option to standard error and aborts, in every build type. checkName() tells
 // beforehand, for names that come from data. Declaring "h" or "help" makes it an ordinary
 // option; the other of the two still asks for help. The same holds for aliases.
-//
-// A set that uses any setting (a Settings at construction, an alias, a placeholder, a group, a
-// required option, an environment variable or a declared positional) lists itself through the
-// settings' listing, which also indents every line of a multi-line usage text; docs/settings.md
-// describes it.
 class OptionSet {
  public:
   OptionSet() = default;
@@ -218,9 +177,9 @@ class OptionSet {
   std::optional<std::string> checkName(std::string_view name) const;
 
   // Sets the options met in `args` (the arguments after the program name) in place and stops
-  // at the first non-option argument, after "--", at a help request or at the first error.
-  // With Settings::optionsAmongPositionals, only "--", a help request or an error stops it.
-  // With Settings::optionFiles, "@path" arguments are replaced by the files' arguments first.
+  // at the first non-option argument, after "--", at a request (help, the version) or at the
+  // first error. With Settings::optionsAmongPositionals, only "--", a request or an error stops
+  // it. With Settings::optionFiles, "@path" arguments are replaced by the files' arguments first.
   // Then the declared positionals take their arguments, options not given by arguments are
   // read from their environment variables, and required options are checked.
   ScanOutcome scan(ArgList args);
@@ -249,41 +208,35 @@ class OptionSet {
   // Calls `visitor` with each option in byte order of names.
   template <std::invocable<const OptionInfo&> Visitor>
   void visit(Visitor&& visitor) const {
-    for (const Option* option : inNameOrder())
+    for (const internal::OptionRecord* option : inNameOrder())
       visitor(info(*option));
   }
 
   // The declared positional arguments, in order.
   std::vector<PositionalInfo> positionals() const;
 
+  // The names that ask for help: "h" and "help", less those the program gave to an option.
+  std::vector<std::string_view> helpNames() const;
+
   // The settings the set was made with (Settings{} for none).
   const Settings& settings() const;
 
-  // "Usage of <program>:" and one entry per option in byte order of names, each written to
-  // `sink` as one piece; or, for a set that uses settings, the settings' listing.
+  // The usage listing: "Usage of <program>:" and one entry per option in byte order of names,
+  // each written to `sink` as one piece; with settings, laid out as they say
+  // (docs/settings.md).
+  void writeListing(TextSink& sink, std::string_view programName) const;
+  // The same; its name since the first release.
   void writeUsage(TextSink& sink, std::string_view programName) const;
 
  private:
-  class Option;
+  using OptionRecord = internal::OptionRecord;
   template <OptionKind K>
-  class OptionFor;
-  // What the scan does at the positional argument args[at]: with settings, it may be kept
-  // (options among positionals) or replaced by an option file's arguments.
-  enum class PositionalStep { endsOptions, collected, replaced, failed };
-  struct OptionExtras;
-  struct SettingsState;  // defined in settings_state.hpp, private to the library
-
-  // The texts an option keeps: copies in the arena, right after the option's record.
-  struct OptionTexts {
-    std::string_view name;
-    std::string_view usage;
-    std::string_view defaultText;  // the default's text form, taken when it was declared
-  };
+  using RecordFor = internal::OptionRecordFor<K>;
 
   // Declaring takes these steps, which leave the set as it was until the last one.
   template <OptionKind K, typename Storage>
-  OptionFor<K>* add(std::string_view name, Usage usage, const typename K::Value& defaultValue,
-                    K&& kind, Storage&& storage);
+  RecordFor<K>* add(std::string_view name, Usage usage, const K::Value& defaultValue, K&& kind,
+                    Storage&& storage);
   // Where a new option called `name` goes in the table, which has room for it. Aborts for a name
   // that cannot be declared.
   struct FreeSlot {
@@ -293,83 +246,62 @@ class OptionSet {
   FreeSlot freeSlotFor(std::string_view name);
   // The record of an option or a positional, made in the arena and entered nowhere yet.
   template <OptionKind K, typename Storage>
-  OptionFor<K>* makeRecord(std::string_view name, Usage usage,
-                           const typename K::Value& defaultValue, K&& kind, Storage&& storage);
+  RecordFor<K>* makeRecord(std::string_view name, Usage usage, const K::Value& defaultValue,
+                           K&& kind, Storage&& storage);
   void makeRoomForOneMore();
   // Memory for a record of `size` bytes with copies of `texts` behind it; `texts` then views
   // the copies.
-  void* placeRecord(OptionTexts& texts, std::size_t size, std::size_t alignment);
-  void enter(Option* option, FreeSlot slot) noexcept;
+  void* placeRecord(internal::OptionTexts& texts, std::size_t size, std::size_t alignment);
+  void enter(OptionRecord* option, FreeSlot slot) noexcept;
   // Enters a name (the declared one or an alias) of `option` in the table.
-  void enterName(FreeSlot slot, std::string_view name, Option* option) noexcept;
-
+  void enterName(FreeSlot slot, std::string_view name, OptionRecord* option) noexcept;
   // The slot of the name, or the free slot where it would go.
   std::size_t slotOf(std::string_view name, std::uint64_t nameHash) const;
-
-  // What settings add: made at the first setting used, and living in the arena (settings.cpp).
-  SettingsState& settingsState();
   std::string_view copyText(std::string_view text);
-  void enterPositional(Option* option, bool required, bool variadic);
-  Option& declared(std::string_view name);
-  OptionExtras& extrasOf(Option& option);
-  // The settings' end of a scan (settings.cpp) and their listing (help.cpp), reached through
-  // SettingsState's function pointers.
-  static ScanOutcome finishScanWithSettings(OptionSet& options, ArgList positionals);
-  static void writeListingWithSettings(const OptionSet& options, TextSink& sink,
-                                       std::string_view programName);
-  static void writeAfterErrorWithSettings(const OptionSet& options, TextSink& sink,
-                                          std::string_view programName);
-  static void describeWithSettings(const OptionSet& options, const Option& option,
-                                   OptionInfo& info);
-  static PositionalStep atPositionalWithSettings(SettingsState& state, ArgList args,
-                                                 std::size_t at);
-  static ScanOutcome stoppedAtWithSettings(SettingsState& state, ScanOutcome outcome,
-                                           const char* argument);
-  // Reading the environment (environment.cpp).
-  static ScanOutcome readEnvironment(OptionSet& options);
-  static std::string variableOf(const OptionSet& options, const Option& option);
+  // Declares an option that ends a scan with `request` when met (the version option); set()
+  // refuses it with `refusal`.
+  void declareRequest(std::string_view name, Usage usage, ScanOutcome::Kind request,
+                      std::string_view refusal);
 
-  friend int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
-                            std::string_view programName, TextSink& errors, TextSink& help);
+  // What settings add (settings/): made by the first setting the program uses.
+  internal::SettingsExtension& ensureSettings();
+  internal::OptionExtras& ensureExtras(OptionRecord& option);
+  // The declared option `name`; aborts for a name that is not declared.
+  OptionRecord& declared(std::string_view name);
+  void enterPositional(OptionRecord& positional, Presence presence, bool variadic);
 
   // The option with `name` as its declared name or an alias.
-  const Option* find(std::string_view name) const;
-  Option* find(std::string_view name);
-  // What the scan does at the positional argument args[at]; see PositionalStep.
-  PositionalStep atPositional(ArgList args, std::size_t at);
-  // The error that stopped a scan at `argument`, which the settings may place in an option file
-  // or turn into a version request.
-  ScanOutcome stoppedAt(ScanOutcome outcome, const char* argument) const;
-  std::vector<const Option*> inNameOrder() const;
-  // Reads `text` into the option: nothing when it took it, else the error outcome.
-  static std::optional<ScanOutcome> assignOrRefuse(Option& option, std::string_view text);
-  OptionInfo info(const Option& option) const;
-  // The default's text as the listing shows it: nothing for a zero default.
-  static std::optional<std::string> shownDefault(const Option& option);
+  const OptionRecord* find(std::string_view name) const;
+  OptionRecord* find(std::string_view name);
+  std::vector<const OptionRecord*> inNameOrder() const;
+  OptionInfo info(const OptionRecord& option) const;
   void destroyOptions() noexcept;
-  static void destroyChain(Option* first) noexcept;
 
-  detail::Arena arena_;
+  internal::Arena arena_;
   // Every name, declared or alias, by its hash: open addressing with linear probing; half full
   // at most.
   struct NameSlot {
     std::uint64_t hash;
-    std::string_view name;     // a copy in the arena
-    Option* option = nullptr;  // none: the slot is free
+    std::string_view name;           // a copy in the arena
+    OptionRecord* option = nullptr;  // none: the slot is free
   };
   std::span<NameSlot> slots_;
-  std::size_t count_ = 0;    // names in the table
-  Option* first_ = nullptr;  // the options in declaration order, linked through Option::next
-  Option* last_ = nullptr;
+  std::size_t count_ = 0;  // names in the table
+  // The options in declaration order, linked through OptionRecord::next.
+  OptionRecord* first_ = nullptr;
+  OptionRecord* last_ = nullptr;
   ArgList tail_;
-  SettingsState* settings_ = nullptr;  // none until a setting is used
+  internal::SetExtension* extension_ = nullptr;  // none until a setting is used
+
+  friend int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
+                            std::string_view programName, TextSink& errors, TextSink& help);
 };
 
 // The process-wide option set that the program declares its options in.
 OptionSet& commandLine();
 
-// Shows the user what a help or version request or a scanning error calls for, on `errors` (the
-// usage listing; the version line; or the error's message line, then the usage listing, or with
+// Shows the user what a request or a scanning error calls for, on `errors` (the usage listing;
+// the version line; or the error's message line, then the usage listing, or with
 // Settings::shortErrors how to get help), and gives the exit status: 0 for a help or version
 // request, 2 for an error. Writes nothing and gives 0 for a completed scan.
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
@@ -380,221 +312,7 @@ int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                    std::string_view programName, TextSink& errors, TextSink& help);
 
-// ---------------------------------------------------------------------------------------------
-// What the templates above need to see: an option's record, and declaring one.
-
-// What per-option settings add to an option or a positional, made at the first one used.
-struct OptionSet::OptionExtras {
-  // The option's other names, in the order they were added.
-  struct Alias {
-    std::string_view name;
-    Alias* next;
-  };
-  Alias* firstAlias = nullptr;
-  Alias* lastAlias = nullptr;
-  std::string_view placeholder;
-  std::string_view group;
-  std::string_view environmentVariable;  // given by setEnvironmentVariable
-  bool noEnvironment = false;            // setEnvironmentVariable gave none
-  bool required = false;
-  bool variadic = false;
-};
-
-// One declared option: what the listing and lookups show of it and, in OptionFor<K>, where its
-// value lives and how text becomes that value. Made in the arena and destroyed by the set.
-class OptionSet::Option {
- public:
-  // What the set keeps of a kind besides its word and its values: one per kind type.
-  struct KindTraits {
-    std::optional<std::string_view> valueWhenAlone;
-    bool quotesDefault;
-    ValueMessage badValueMessage;
-    bool valueIsPath;
-  };
-
-  Option(const OptionTexts& copiedTexts, bool isZero, const KindTraits& kindTraits)
-      : texts(copiedTexts), traits(&kindTraits), defaultIsZero(isZero) {}
-  Option(const Option&) = delete;
-  Option& operator=(const Option&) = delete;
-  virtual ~Option() = default;
-
-  // Reads `text` into the value: empty on success, else the kind's reason.
-  virtual std::string_view assign(std::string_view text) = 0;
-  virtual std::string valueText() const = 0;
-  virtual std::span<const std::string> words() const = 0;
-
-  OptionTexts texts;
-  std::string_view kindWord;  // shown after the name in the listing
-  const KindTraits* traits;
-  OptionExtras* extras = nullptr;  // what per-option settings add, if any
-  Option* next = nullptr;          // the option declared after this one
-  bool defaultIsZero;              // the listing then shows no default
-  ValueSource source = ValueSource::defaultValue;
-};
-
-template <OptionKind K>
-class OptionSet::OptionFor final : public OptionSet::Option {
- public:
-  using Value = typename K::Value;
-
-  // A value the option owns, starting at `initial`.
-  OptionFor(const OptionTexts& copiedTexts, bool isZero, K kind, Value&& initial)
-      : Option(copiedTexts, isZero, kTraits),
-        kind_(std::move(kind)),
-        owned_(std::move(initial)),
-        target_(&*owned_) {
-    kindWord = kind_.name;
-  }
-  // The caller's variable.
-  OptionFor(const OptionTexts& copiedTexts, bool isZero, K kind, Value* variable)
-      : Option(copiedTexts, isZero, kTraits), kind_(std::move(kind)), target_(variable) {
-    kindWord = kind_.name;
-  }
-
-  Value* target() const { return target_; }
-
-  std::string_view assign(std::string_view text) override {
-    // A value read from a variable gives way as a default does: an earlier scan's variable
-    // is not added to by a later scan's arguments.
-    const Occurrence occurrence{.first = source == ValueSource::defaultValue ||
-                                         source == ValueSource::environment};
-    if constexpr (requires { kind_.assign(*target_, text, occurrence); }) {
-      return kind_.assign(*target_, text, occurrence);
-    } else {
-      Parsed<Value> parsed = kind_.parse(text);
-      if (!parsed.ok())
-        return parsed.failure;
-      *target_ = std::move(parsed.value);
-      return {};
-    }
-  }
-
-  std::string valueText() const override { return std::string(kind_.format(*target_)); }
-
-  std::span<const std::string> words() const override {
-    if constexpr (requires { kind_.words(); })
-      return kind_.words();
-    else
-      return {};
-  }
-
- private:
-  static constexpr bool kValueIsPath = [] {
-    if constexpr (requires { K::valueIsPath; })
-      return bool{K::valueIsPath};
-    else
-      return false;
-  }();
-  static inline const KindTraits kTraits{K::valueWhenAlone, K::quotesDefault, K::badValueMessage,
-                                         kValueIsPath};
-
-  K kind_;
-  std::optional<Value> owned_;
-  Value* target_;
-};
-
-template <OptionKind K, typename Storage>
-OptionSet::OptionFor<K>* OptionSet::makeRecord(std::string_view name, Usage usage,
-                                               const typename K::Value& defaultValue, K&& kind,
-                                               Storage&& storage) {
-  const auto defaultText = kind.format(defaultValue);  // a string, or a view of text that lasts
-  const bool defaultIsZero = kind.isZero(defaultValue);
-  OptionTexts texts{name, usage.text, std::string_view(defaultText)};
-  void* memory = placeRecord(texts, sizeof(OptionFor<K>), alignof(OptionFor<K>));
-  return ::new (memory)
-      OptionFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));
-}
-
-template <OptionKind K, typename Storage>
-OptionSet::OptionFor<K>* OptionSet::add(std::string_view name, Usage usage,
-                                        const typename K::Value& defaultValue, K&& kind,
-                                        Storage&& storage) {
-  const FreeSlot slot = freeSlotFor(name);
-  auto* option =
-      makeRecord(name, usage, defaultValue, std::move(kind), std::forward<Storage>(storage));
-  enter(option, slot);
-  return option;
-}
-
-template <OptionKind K>
-typename K::Value* OptionSet::declare(std::string_view name, typename K::Value defaultValue,
-                                      Usage usage, K kind) {
-  // The default is read (for its text form) before it is moved into the option.
-  return add(name, usage, defaultValue, std::move(kind), std::move(defaultValue))->target();
-}
-
-template <OptionKind K>
-void OptionSet::bind(typename K::Value& variable, std::string_view name,
-                     typename K::Value defaultValue, Usage usage, K kind) {
-  add(name, usage, defaultValue, std::move(kind), &variable);
-  variable = std::move(defaultValue);
-}
-
-namespace detail {
-
-// The kind of a variadic positional: a list of another kind's values, one per argument.
-template <OptionKind K>
-struct ListOf {
-  using Value = std::vector<typename K::Value>;
-  static constexpr std::optional<std::string_view> valueWhenAlone = std::nullopt;
-  static constexpr bool quotesDefault = false;
-  static constexpr ValueMessage badValueMessage = K::badValueMessage;
-
-  explicit ListOf(K elementKind) : element(std::move(elementKind)), name(element.name) {}
-
-  Parsed<Value> parse(std::string_view text) const {
-    Parsed<typename K::Value> one = element.parse(text);
-    if (!one.ok())
-      return Parsed<Value>::failed(one.failure);
-    Value list;
-    list.push_back(std::move(one.value));
-    return {std::move(list), {}};
-  }
-  // The first argument replaces the default; the others are appended.
-  std::string_view assign(Value& list, std::string_view text, Occurrence occurrence) const {
-    Parsed<typename K::Value> one = element.parse(text);
-    if (!one.ok())
-      return one.failure;
-    if (occurrence.first)
-      list.clear();
-    list.push_back(std::move(one.value));
-    return {};
-  }
-  // The elements' text forms, separated by spaces.
-  std::string format(const Value& list) const {
-    std::string text;
-    for (const auto& value : list) {
-      if (!text.empty())
-        text += ' ';
-      text.append(std::string_view(element.format(value)));
-    }
-    return text;
-  }
-  bool isZero(const Value& list) const { return list.empty(); }
-
-  K element;
-  std::string name;  // the element kind's word
-};
-
-}  // namespace detail
-
-template <OptionKind K>
-typename K::Value* OptionSet::declarePositional(std::string_view name,
-                                                typename K::Value defaultValue, Usage usage,
-                                                Presence presence, K kind) {
-  auto* positional =
-      makeRecord(name, usage, defaultValue, std::move(kind), std::move(defaultValue));
-  enterPositional(positional, presence == Presence::required, false);
-  return positional->target();
-}
-
-template <OptionKind K>
-std::vector<typename K::Value>* OptionSet::declareVariadic(std::string_view name, Usage usage,
-                                                           Presence presence, K kind) {
-  auto* positional = makeRecord(name, usage, {}, detail::ListOf<K>(std::move(kind)),
-                                std::vector<typename K::Value>{});
-  enterPositional(positional, presence == Presence::required, true);
-  return positional->target();
-}
-
 }  // namespace quiz
+
+// The record an option is kept in, and the templates above that make one.
+#include "quiz/internal/option_record.hpp"  // IWYU pragma: export

@@ -89,7 +89,7 @@ void appendQuoted(std::string& out, std::string_view text) {
     if (text.empty())
       break;
 
-    const detail::Decoded next = detail::decodeUtf8(text);
+    const internal::Decoded next = internal::decodeUtf8(text);
     const std::string_view bytes = text.substr(0, next.length);
     text.remove_prefix(next.length);
     if (!next.valid) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-namespace quiz::detail {
+namespace quiz::internal {
 namespace {
 
 // A heap chunk holds the records and values of a few dozen options.
@@ -41,4 +41,4 @@ void* Arena::allocateInNewChunk(std::size_t size, std::size_t alignment) {
   return allocate(size, alignment);
 }
 
-}  // namespace quiz::detail
+}  // namespace quiz::internal

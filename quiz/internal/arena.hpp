@@ -7,7 +7,7 @@
 #include <span>
 #include <utility>
 
-namespace quiz::detail {
+namespace quiz::internal {
 
 // A bump allocator over chunks that never move: what it hands out stays where it was put until
 // the arena is destroyed, which frees everything at once and runs no destructors. It takes the
@@ -60,4 +60,4 @@ class Arena {
   ChunkHeader* heapChunks_ = nullptr;  // the newest first
 };
 
-}  // namespace quiz::detail
+}  // namespace quiz::internal

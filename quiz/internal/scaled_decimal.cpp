@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace quiz::detail {
+namespace quiz::internal {
 namespace {
 
 bool isDigit(char c) {
@@ -72,4 +72,4 @@ Scaled scaleDecimal(const DecimalDigits& number, std::uint64_t unit) {
   return {whole * unit + fraction.whole, ScaleFailure::none};
 }
 
-}  // namespace quiz::detail
+}  // namespace quiz::internal

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace quiz::detail {
+namespace quiz::internal {
 
 // A decimal number as written: the digits before and after the point. Either part may be
 // empty, never both.
@@ -31,4 +31,4 @@ struct Scaled {
 // over is notWhole, whatever the size; otherwise a product above 2^64 - 1 is outOfRange.
 Scaled scaleDecimal(const DecimalDigits& number, std::uint64_t unit);
 
-}  // namespace quiz::detail
+}  // namespace quiz::internal

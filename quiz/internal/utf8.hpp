@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace quiz::detail {
+namespace quiz::internal {
 
 // One character read from UTF-8 text, or the one byte that does not start a valid sequence.
 struct Decoded {
@@ -67,4 +67,4 @@ constexpr bool isControlCharacter(char32_t codePoint) {
   return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
-}  // namespace quiz::detail
+}  // namespace quiz::internal

@@ -62,19 +62,19 @@ std::optional<std::uint64_t> unitBytes(std::string_view symbol) {
 
 Parsed<std::uint64_t> ByteSizeKind::parse(std::string_view text) const {
   using Result = Parsed<std::uint64_t>;
-  const std::optional<detail::DecimalDigits> number = detail::takeDecimal(text);
+  const std::optional<internal::DecimalDigits> number = internal::takeDecimal(text);
   if (!number)
     return Result::failed("parse error");
   const std::optional<std::uint64_t> unit = unitBytes(text);
   if (!unit)
     return Result::failed("unknown unit");
-  const detail::Scaled scaled = detail::scaleDecimal(*number, *unit);
+  const internal::Scaled scaled = internal::scaleDecimal(*number, *unit);
   switch (scaled.failure) {
-    case detail::ScaleFailure::none:
+    case internal::ScaleFailure::none:
       return {scaled.value, {}};
-    case detail::ScaleFailure::notWhole:
+    case internal::ScaleFailure::notWhole:
       return Result::failed("not a whole number of bytes");
-    case detail::ScaleFailure::outOfRange:
+    case internal::ScaleFailure::outOfRange:
       break;
   }
   return Result::failed("value out of range");

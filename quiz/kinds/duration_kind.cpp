@@ -10,7 +10,7 @@
 namespace quiz {
 namespace {
 
-using detail::DecimalDigits;
+using internal::DecimalDigits;
 
 struct Unit {
   std::string_view symbol;
@@ -53,7 +53,7 @@ std::string_view readTerms(std::string_view text, std::vector<Term>& terms) {
   if (text.empty())
     return "parse error";
   while (!text.empty()) {
-    const std::optional<DecimalDigits> number = detail::takeDecimal(text);
+    const std::optional<DecimalDigits> number = internal::takeDecimal(text);
     if (!number)
       return "parse error";
     const std::string_view symbol = takeUnitSymbol(text);
@@ -105,10 +105,10 @@ Parsed<std::chrono::nanoseconds> DurationKind::parse(std::string_view text) cons
   const std::uint64_t limit = (std::uint64_t{1} << 63) - (negative ? 0 : 1);
   std::uint64_t total = 0;
   for (const Term& term : terms) {
-    const detail::Scaled scaled = detail::scaleDecimal(term.number, term.unit);
-    if (scaled.failure == detail::ScaleFailure::notWhole)
+    const internal::Scaled scaled = internal::scaleDecimal(term.number, term.unit);
+    if (scaled.failure == internal::ScaleFailure::notWhole)
       return Result::failed("not a whole number of nanoseconds");
-    if (scaled.failure == detail::ScaleFailure::outOfRange || scaled.value > limit - total)
+    if (scaled.failure == internal::ScaleFailure::outOfRange || scaled.value > limit - total)
       return Result::failed("value out of range");
     total += scaled.value;
   }

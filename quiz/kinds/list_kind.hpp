@@ -44,6 +44,9 @@ class ListKind {
 
   std::string name;
 
+  // The kind of each element.
+  const Element& element() const { return element_; }
+
   Parsed<Value> parse(std::string_view text) const {
     Parsed<Value> list;
     list.failure = appendPieces(list.value, text);
@@ -81,12 +84,7 @@ class ListKind {
     element.words();
   }
   { return element_.words(); }
-  static constexpr bool valueIsPath = [] {
-    if constexpr (requires { Element::valueIsPath; })
-      return bool{Element::valueIsPath};
-    else
-      return false;
-  }();
+  static constexpr bool valueIsPath = valuesAreFiles<Element>;
 
  private:
   // Reads each piece of `text` into `list`; the element kind's reason for the first piece it

@@ -7,6 +7,7 @@
 
 #include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
+#include "quiz/settings.hpp"
 
 namespace quiz {
 namespace {
@@ -29,10 +30,10 @@ std::string descriptionOf(std::string_view usage) {
   std::string_view line = usage.substr(0, usage.find('\n'));
   std::string description;
   while (!line.empty()) {
-    const detail::Decoded next = detail::decodeUtf8(line);
+    const internal::Decoded next = internal::decodeUtf8(line);
     if (!next.valid)
       description.append("\xEF\xBF\xBD");
-    else if (detail::isControlCharacter(next.codePoint))
+    else if (internal::isControlCharacter(next.codePoint))
       description += ' ';
     else
       description.append(line.substr(0, next.length));

@@ -6,6 +6,7 @@
 
 #include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
+#include "quiz/settings.hpp"
 #include "quiz/sources/option_files.hpp"
 
 namespace quiz {
@@ -58,15 +59,15 @@ void appendEscaped(std::string& out, std::string_view text, Hyphen hyphen = Hyph
     if (byte < 0x80) {
       if (const std::string_view escape = asciiEscape(text[0], hyphen); !escape.empty())
         out.append(escape);
-      else if (detail::isControlCharacter(byte))
+      else if (internal::isControlCharacter(byte))
         appendCodePointEscape(out, kReplacement);
       else
         out += text[0];
       text.remove_prefix(1);
       continue;
     }
-    const detail::Decoded next = detail::decodeUtf8(text);
-    const bool shown = next.valid && !detail::isControlCharacter(next.codePoint);
+    const internal::Decoded next = internal::decodeUtf8(text);
+    const bool shown = next.valid && !internal::isControlCharacter(next.codePoint);
     appendCodePointEscape(out, shown ? next.codePoint : kReplacement);
     text.remove_prefix(next.length);
   }
@@ -259,7 +260,7 @@ void appendOptionFiles(std::string& out, const OptionSet& options) {
          "Empty lines, blank lines and lines whose first non\\-blank character is # are "
          "skipped; nothing in a line is quoted or expanded.\n"
          "A file may name further files, up to ")
-      .append(std::to_string(detail::kOptionFileDepth))
+      .append(std::to_string(internal::kOptionFileDepth))
       .append(" deep.\n");
 }
 

@@ -10,6 +10,7 @@
 
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
+#include "quiz/settings.hpp"
 
 namespace quiz {
 

@@ -1,154 +1,113 @@
-// The settings of an option set: making them, the per-option ones, declared positionals, the
-// version option, and what they add to a scan. A program that uses no setting links none of
-// this.
-#include <algorithm>
+// Making a set's settings and the per-option ones, the version option, and the settings' part in
+// a scan and in what the set tells about itself. A program that uses no setting links none of
+// this: SettingsExtension's vtable lives here.
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "quiz/internal/settings_state.hpp"
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "quiz/internal/messages.hpp"
 #include "quiz/options.hpp"
+#include "quiz/presentation/listing.hpp"
 #include "quiz/quote.hpp"
+#include "quiz/settings/settings_extension.hpp"
 
 namespace quiz {
 namespace {
 
-ScanOutcome errorOutcome(std::string message) {
-  return {ScanOutcome::Kind::error, std::move(message)};
-}
-
-// "<what> "<name>" <why>", the form of every refusal here.
-[[noreturn]] void refuse(std::string_view what, std::string_view name, std::string_view why) {
-  std::string message(what);
-  message += ' ';
-  appendQuoted(message, name);
-  message.append(" ").append(why);
-  detail::refuseAsProgramFault(message);
-}
-
-// `place` is where the argument came from ("file:line: "), or empty.
-ScanOutcome badPositional(std::string_view place, ValueMessage wording, std::string_view value,
-                          std::string_view name, std::string_view reason) {
-  std::string message(place);
-  message.append(detail::refusedValueOpening(wording, value));
-  message.append("argument ").append(name).append(": ").append(reason);
-  return errorOutcome(std::move(message));
-}
+using internal::OptionExtras;
+using internal::OptionRecord;
 
 // A name for the environment, or a prefix of one: holding neither "=" nor a NUL byte.
 void checkVariableName(std::string_view what, std::string_view name) {
   if (name.find('=') != std::string_view::npos)
-    refuse(what, name, "contains \"=\", which ends a variable's name");
+    internal::refuseAsProgramFault(what, name, "contains \"=\", which ends a variable's name");
   if (name.find('\0') != std::string_view::npos)
-    refuse(what, name, "contains a NUL byte, which no variable's name can hold");
+    internal::refuseAsProgramFault(what, name,
+                                   "contains a NUL byte, which no variable's name can hold");
 }
 
-// The version option's kind: a stand-alone option whose every value asks for the version. The
-// refusal it gives reaches stoppedAt in a scan, which makes it the version request; set() gives
-// it as the error.
-struct VersionKind {
-  using Value = bool;
-  static constexpr std::string_view name = "bool";
-  static constexpr std::optional<std::string_view> valueWhenAlone = "true";
-  static constexpr bool quotesDefault = false;
-  static constexpr ValueMessage badValueMessage = ValueMessage::boolean;
-  static constexpr std::string_view kOnlyArguments =
-      "the version is asked for by the command line only";
+// The width of the terminal that `sink` writes to; 0 when it writes to none.
+std::size_t terminalWidth(const TextSink& sink) {
+  const auto* fdSink = dynamic_cast<const FdSink*>(&sink);
+  if (fdSink == nullptr || isatty(fdSink->fd()) == 0)
+    return 0;
+  winsize size{};
+  if (ioctl(fdSink->fd(), TIOCGWINSZ, &size) != 0)
+    return 0;
+  return size.ws_col;
+}
 
-  bool* requested;
-
-  Parsed<bool> parse(std::string_view) const { return Parsed<bool>::failed(kOnlyArguments); }
-  std::string_view assign(bool&, std::string_view, Occurrence) const {
-    *requested = true;
-    return kOnlyArguments;
+// An option that asks for something instead of taking a value: it stands alone, and any value
+// given to it is ignored; set() refuses it.
+class RequestRecord final : public OptionRecord {
+ public:
+  RequestRecord(const internal::OptionTexts& copiedTexts, ScanOutcome::Kind asked,
+                std::string_view refusal)
+      : OptionRecord(copiedTexts, true, kTraits), refusal_(refusal) {
+    kindWord = "bool";
+    request = asked;
   }
-  std::string_view format(bool value) const { return value ? "true" : "false"; }
-  bool isZero(bool value) const { return !value; }
+  std::string_view assign(std::string_view) override { return refusal_; }
+  std::string valueText() const override { return "false"; }
+  std::span<const std::string> words() const override { return {}; }
+
+ private:
+  static constexpr internal::KindTraits kTraits{"true", false, ValueMessage::boolean, false};
+  std::string_view refusal_;
 };
 
 }  // namespace
 
-ScanOutcome OptionSet::SettingsState::placed(ScanOutcome outcome, const char* argument) const {
-  if (!files.empty())
-    outcome.message.insert(0, files.placeOf(argument));
+namespace internal {
+
+SetExtension::~SetExtension() = default;
+
+SettingsExtension::~SettingsExtension() {
+  for (OptionRecord* positional = firstPositional_; positional != nullptr;) {
+    OptionRecord* next = positional->next;
+    positional->~OptionRecord();
+    positional = next;
+  }
+}
+
+void SettingsExtension::startScan(ArgList args) {
+  // The last scan's list stays as it is while this scan may be reading it.
+  collected_.swap(collectedBefore_);
+  collected_.clear();
+  files_.startScan(args);
+}
+
+PositionalStep SettingsExtension::atPositional(ArgList args, std::size_t at) {
+  const char* const argument = args[at];
+  if (settings_.optionFiles && argument[0] == '@' && argument[1] != '\0') {
+    OptionFileReader::Expanded expanded = files_.expand(args, at);
+    if (!expanded.error.empty())
+      return {.kind = PositionalStep::Kind::failed,
+              .arguments = {},
+              .failure = errorOutcome(std::move(expanded.error))};
+    return {.kind = PositionalStep::Kind::replaced, .arguments = expanded.arguments, .failure = {}};
+  }
+  if (!settings_.optionsAmongPositionals)
+    return {};
+  collected_.push_back(argument);
+  return {.kind = PositionalStep::Kind::collected, .arguments = {}, .failure = {}};
+}
+
+ScanOutcome SettingsExtension::placeError(ScanOutcome error, const char* argument) const {
+  return placed(std::move(error), argument);
+}
+
+ScanOutcome SettingsExtension::placed(ScanOutcome outcome, const char* argument) const {
+  if (!files_.empty())
+    outcome.message.insert(0, files_.placeOf(argument));
   return outcome;
 }
 
-OptionSet::OptionSet(const Settings& settings, std::span<std::byte> memory) : arena_(memory) {
-  if (settings == Settings{})
-    return;  // a set made with the defaults is a set made without settings
-  checkVariableName("environment prefix", settings.environmentPrefix);
-  SettingsState& state = settingsState();
-  Settings& kept = state.settings;
-  kept = settings;
-  kept.description = copyText(settings.description);
-  kept.synopsis = copyText(settings.synopsis);
-  kept.environmentPrefix = copyText(settings.environmentPrefix);
-  kept.version = copyText(settings.version);
-  kept.versionOption = copyText(settings.versionOption);
-  state.anyEnvironment = !kept.environmentPrefix.empty();
-  if (!kept.version.empty()) {
-    declare(kept.versionOption, false, Usage("print the version and exit"),
-            VersionKind{&state.versionRequested});
-    state.versionOption = find(kept.versionOption);
-  }
-}
-
-OptionSet::SettingsState& OptionSet::settingsState() {
-  if (settings_ == nullptr) {
-    void* memory = arena_.allocate(sizeof(SettingsState), alignof(SettingsState));
-    const auto startScan = [](SettingsState& state, ArgList args) {
-      // The last scan's list stays as it is while this scan may be reading it.
-      state.collected.swap(state.collectedBefore);
-      state.collected.clear();
-      state.files.startScan(args);
-      state.versionRequested = false;
-    };
-    const auto destroy = [](SettingsState& state) { state.~SettingsState(); };
-    const auto writeVersion = [](const OptionSet& options, TextSink& sink, std::string_view) {
-      sink.write(std::string(options.settings().version) + '\n');
-    };
-    settings_ = ::new (memory) SettingsState{.startScan = startScan,
-                                             .destroy = destroy,
-                                             .finishScan = &finishScanWithSettings,
-                                             .writeListing = &writeListingWithSettings,
-                                             .writeAfterError = &writeAfterErrorWithSettings,
-                                             .writeVersion = writeVersion,
-                                             .atPositional = &atPositionalWithSettings,
-                                             .stoppedAt = &stoppedAtWithSettings,
-                                             .describe = &describeWithSettings};
-  }
-  return *settings_;
-}
-
-OptionSet::PositionalStep OptionSet::atPositionalWithSettings(SettingsState& state, ArgList args,
-                                                              std::size_t at) {
-  const char* const argument = args[at];
-  if (state.settings.optionFiles && argument[0] == '@' && argument[1] != '\0') {
-    detail::OptionFileReader::Expanded expanded = state.files.expand(args, at);
-    if (!expanded.error.empty()) {
-      state.failure = errorOutcome(std::move(expanded.error));
-      return PositionalStep::failed;
-    }
-    state.arguments = expanded.arguments;
-    return PositionalStep::replaced;
-  }
-  if (!state.settings.optionsAmongPositionals)
-    return PositionalStep::endsOptions;
-  state.collected.push_back(argument);
-  return PositionalStep::collected;
-}
-
-ScanOutcome OptionSet::stoppedAtWithSettings(SettingsState& state, ScanOutcome outcome,
-                                             const char* argument) {
-  if (state.versionRequested)
-    return {ScanOutcome::Kind::versionRequested, {}};
-  return state.placed(std::move(outcome), argument);
-}
-
-void OptionSet::describeWithSettings(const OptionSet& options, const Option& option,
-                                     OptionInfo& info) {
+void SettingsExtension::describe(const OptionRecord& option, OptionInfo& info) const {
   if (const OptionExtras* extras = option.extras) {
     for (const OptionExtras::Alias* alias = extras->firstAlias; alias != nullptr;
          alias = alias->next)
@@ -157,7 +116,94 @@ void OptionSet::describeWithSettings(const OptionSet& options, const Option& opt
     info.group = extras->group;
     info.required = extras->required;
   }
-  info.environmentVariable = variableOf(options, option);
+  info.environmentVariable = variableOf(option);
+}
+
+std::size_t SettingsExtension::wrapWidth(const TextSink& sink) const {
+  switch (settings_.wrap) {
+    case Wrap::none:
+      return 0;
+    case Wrap::atWidth:
+      return settings_.width;
+    case Wrap::atTerminalWidth:
+      return terminalWidth(sink);
+  }
+  return 0;
+}
+
+void SettingsExtension::writeListing(const OptionSet& set, RecordChain options, TextSink& sink,
+                                     std::string_view programName) const {
+  std::vector<OptionInfo> infos;  // in declaration order
+  for (const OptionRecord* option : options)
+    infos.push_back(*set.lookup(option->texts.name));
+  const std::vector<PositionalInfo> declared = positionals();
+  const ListingSource source{
+      .settings = settings_, .positionals = declared, .options = infos, .width = wrapWidth(sink)};
+  writeListingOf(source, sink, programName);
+}
+
+// A program may make a version request of its own; a set without a version line answers it
+// with nothing.
+void SettingsExtension::writeVersion(TextSink& sink) const {
+  if (!settings_.version.empty())
+    sink.write(std::string(settings_.version) + '\n');
+}
+
+// With short errors, "Run '<program> -h' for usage.", naming the first name that still asks for
+// help, and nothing when the program gave both to options; else the listing.
+void SettingsExtension::writeAfterError(const OptionSet& set, TextSink& sink,
+                                        std::string_view programName) const {
+  if (!settings_.shortErrors) {
+    set.writeListing(sink, programName);
+    return;
+  }
+  const std::vector<std::string_view> helpNames = set.helpNames();
+  if (helpNames.empty())
+    return;
+  std::string line = "Run '";
+  line.append(programName).append(" -").append(helpNames.front()).append("' for usage.\n");
+  sink.write(line);
+}
+
+}  // namespace internal
+
+OptionSet::OptionSet(const Settings& settings, std::span<std::byte> memory) : arena_(memory) {
+  if (settings == Settings{})
+    return;  // a set made with the defaults is a set made without settings
+  checkVariableName("environment prefix", settings.environmentPrefix);
+  Settings kept = settings;
+  kept.description = copyText(settings.description);
+  kept.synopsis = copyText(settings.synopsis);
+  kept.environmentPrefix = copyText(settings.environmentPrefix);
+  kept.version = copyText(settings.version);
+  kept.versionOption = copyText(settings.versionOption);
+  internal::SettingsExtension& extension = ensureSettings();
+  extension.keep(kept);
+  if (!kept.environmentPrefix.empty())
+    extension.noteEnvironment();
+  if (!kept.version.empty())
+    declareRequest(kept.versionOption, Usage("print the version and exit"),
+                   ScanOutcome::Kind::versionRequested,
+                   "the version is asked for by the command line only");
+}
+
+internal::SettingsExtension& OptionSet::ensureSettings() {
+  if (extension_ == nullptr) {
+    void* memory =
+        arena_.allocate(sizeof(internal::SettingsExtension), alignof(internal::SettingsExtension));
+    extension_ = ::new (memory) internal::SettingsExtension();
+  }
+  // Only this unit makes an extension, and only of this type.
+  return static_cast<internal::SettingsExtension&>(*extension_);
+}
+
+OptionExtras& OptionSet::ensureExtras(OptionRecord& option) {
+  ensureSettings();
+  if (option.extras == nullptr) {
+    void* memory = arena_.allocate(sizeof(OptionExtras), alignof(OptionExtras));
+    option.extras = ::new (memory) OptionExtras{};
+  }
+  return *option.extras;
 }
 
 std::string_view OptionSet::copyText(std::string_view text) {
@@ -168,26 +214,25 @@ std::string_view OptionSet::copyText(std::string_view text) {
   return {copy, text.size()};
 }
 
-OptionSet::Option& OptionSet::declared(std::string_view name) {
-  Option* option = find(name);
+void OptionSet::declareRequest(std::string_view name, Usage usage, ScanOutcome::Kind request,
+                               std::string_view refusal) {
+  const FreeSlot slot = freeSlotFor(name);
+  internal::OptionTexts texts{name, usage.text, "false"};
+  void* memory = placeRecord(texts, sizeof(RequestRecord), alignof(RequestRecord));
+  enter(::new (memory) RequestRecord(texts, request, refusal), slot);
+}
+
+OptionRecord& OptionSet::declared(std::string_view name) {
+  OptionRecord* option = find(name);
   if (option == nullptr)
-    refuse("option", name, "is not declared");
+    internal::refuseAsProgramFault("option", name, "is not declared");
   return *option;
 }
 
-OptionSet::OptionExtras& OptionSet::extrasOf(Option& option) {
-  settingsState();
-  if (option.extras == nullptr) {
-    void* memory = arena_.allocate(sizeof(OptionExtras), alignof(OptionExtras));
-    option.extras = ::new (memory) OptionExtras{};
-  }
-  return *option.extras;
-}
-
 void OptionSet::addAlias(std::string_view name, std::string_view alias) {
-  Option& option = declared(name);
+  OptionRecord& option = declared(name);
   const FreeSlot slot = freeSlotFor(alias);
-  OptionExtras& extras = extrasOf(option);
+  OptionExtras& extras = ensureExtras(option);
   auto* entry = ::new (arena_.allocate(sizeof(OptionExtras::Alias), alignof(OptionExtras::Alias)))
       OptionExtras::Alias{copyText(alias), nullptr};
   (extras.lastAlias != nullptr ? extras.lastAlias->next : extras.firstAlias) = entry;
@@ -196,139 +241,35 @@ void OptionSet::addAlias(std::string_view name, std::string_view alias) {
 }
 
 void OptionSet::setPlaceholder(std::string_view name, std::string_view placeholder) {
-  Option& option = declared(name);
-  extrasOf(option).placeholder = copyText(placeholder);
+  OptionRecord& option = declared(name);
+  ensureExtras(option).placeholder = copyText(placeholder);
 }
 
 void OptionSet::setGroup(std::string_view name, std::string_view group) {
-  Option& option = declared(name);
-  extrasOf(option).group = copyText(group);
+  OptionRecord& option = declared(name);
+  ensureExtras(option).group = copyText(group);
 }
 
 void OptionSet::require(std::string_view name) {
-  extrasOf(declared(name)).required = true;
-  settings_->anyRequired = true;
+  ensureExtras(declared(name)).required = true;
+  ensureSettings().noteRequired();
 }
 
 void OptionSet::setEnvironmentVariable(std::string_view name, std::string_view variable) {
-  Option& option = declared(name);
+  OptionRecord& option = declared(name);
   checkVariableName("environment variable", variable);
-  OptionExtras& extras = extrasOf(option);
+  OptionExtras& extras = ensureExtras(option);
   extras.environmentVariable = copyText(variable);
   extras.noEnvironment = variable.empty();
-  settings_->anyEnvironment = settings_->anyEnvironment || !variable.empty();
+  if (!variable.empty())
+    ensureSettings().noteEnvironment();
 }
 
-void OptionSet::enterPositional(Option* positional, bool required, bool variadic) {
-  SettingsState& state = settingsState();
-  const std::string_view name = positional->texts.name;
-  if (name.empty())
-    detail::refuseAsProgramFault("a positional argument needs a name");
-  for (const Option* before = state.firstPositional; before != nullptr; before = before->next) {
-    if (before->texts.name == name)
-      refuse("positional argument", name, "is declared twice");
-    if (before->extras->variadic)
-      refuse("positional argument", name, "follows the variadic one");
-    if (required && !before->extras->required)
-      refuse("required positional argument", name, "follows an optional one");
-  }
-  OptionExtras& extras = extrasOf(*positional);
-  extras.required = required;
+void OptionSet::enterPositional(OptionRecord& positional, Presence presence, bool variadic) {
+  OptionExtras& extras = ensureExtras(positional);
+  extras.required = presence == Presence::required;
   extras.variadic = variadic;
-  (state.lastPositional != nullptr ? state.lastPositional->next : state.firstPositional) =
-      positional;
-  state.lastPositional = positional;
-}
-
-std::vector<PositionalInfo> OptionSet::positionals() const {
-  std::vector<PositionalInfo> infos;
-  if (settings_ == nullptr)
-    return infos;
-  for (const Option* positional = settings_->firstPositional; positional != nullptr;
-       positional = positional->next) {
-    infos.push_back({.name = positional->texts.name,
-                     .kind = positional->kindWord,
-                     .usage = positional->texts.usage,
-                     .required = positional->extras->required,
-                     .variadic = positional->extras->variadic,
-                     .wasSet = positional->source != ValueSource::defaultValue});
-  }
-  return infos;
-}
-
-// With short errors, "Run '<program> -h' for usage.", naming whichever of -h and -help still
-// asks for help, and nothing when the program declared both; else the listing.
-void OptionSet::writeAfterErrorWithSettings(const OptionSet& options, TextSink& sink,
-                                            std::string_view programName) {
-  if (!options.settings().shortErrors) {
-    options.writeUsage(sink, programName);
-    return;
-  }
-  const std::string_view helpName = options.find("h") == nullptr      ? "-h"
-                                    : options.find("help") == nullptr ? "-help"
-                                                                      : "";
-  if (helpName.empty())
-    return;
-  std::string line = "Run '";
-  line.append(programName).append(" ").append(helpName).append("' for usage.\n");
-  sink.write(line);
-}
-
-ScanOutcome OptionSet::finishScanWithSettings(OptionSet& options, ArgList rest) {
-  SettingsState& state = *options.settings_;
-  // Options among positionals: those met before the end of the options come first. The list is
-  // the set's own even when nothing came before: `rest` may lie in the last scan's list, which
-  // the next scan reuses.
-  ArgList positionals = rest;
-  if (state.settings.optionsAmongPositionals) {
-    state.collected.insert(state.collected.end(), rest.begin(), rest.end());
-    positionals = state.collected;
-  }
-  options.tail_ = positionals;
-
-  if (state.firstPositional != nullptr) {
-    std::size_t next = 0;
-    bool variadicSeen = false;
-    for (Option* positional = state.firstPositional; positional != nullptr;
-         positional = positional->next) {
-      const OptionExtras& extras = *positional->extras;
-      const std::size_t first = next;
-      const std::size_t end = extras.variadic ? positionals.size() : next + 1;
-      for (; next < end && next < positionals.size(); ++next) {
-        const std::string_view text = positionals[next];
-        if (const std::string_view failure = positional->assign(text); !failure.empty())
-          return badPositional(state.files.placeOf(positionals[next]),
-                               positional->traits->badValueMessage, text, positional->texts.name,
-                               failure);
-        positional->source = ValueSource::arguments;
-      }
-      if (extras.required && next == first)
-        return errorOutcome("missing argument: " + std::string(positional->texts.name));
-      if (extras.variadic) {
-        options.tail_ = positionals.subspan(first);
-        variadicSeen = true;
-      }
-    }
-    if (!variadicSeen) {
-      if (next < positionals.size())
-        return state.placed(errorOutcome("unexpected argument " + quote(positionals[next])),
-                            positionals[next]);
-      options.tail_ = {};
-    }
-  }
-
-  if (state.anyEnvironment) {
-    if (ScanOutcome read = readEnvironment(options); !read.completed())
-      return read;
-  }
-  if (state.anyRequired) {
-    for (const Option* option = options.first_; option != nullptr; option = option->next) {
-      if (option->extras != nullptr && option->extras->required &&
-          option->source == ValueSource::defaultValue)
-        return errorOutcome("flag required but not given: -" + std::string(option->texts.name));
-    }
-  }
-  return {};
+  ensureSettings().enterPositional(positional);
 }
 
 }  // namespace quiz

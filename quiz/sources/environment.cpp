@@ -5,26 +5,12 @@
 #include <string_view>
 #include <utility>
 
-#include "quiz/internal/settings_state.hpp"
-#include "quiz/options.hpp"
-#include "quiz/quote.hpp"
+#include "quiz/internal/messages.hpp"
+#include "quiz/internal/rules.hpp"
+#include "quiz/settings/settings_extension.hpp"
 
-namespace quiz {
+namespace quiz::internal {
 namespace {
-
-// The prefix and the option's name upper-cased, with "-" and "." made "_": QGREP_MAX_COUNT.
-std::string derivedVariable(std::string_view prefix, std::string_view name) {
-  std::string variable(prefix);
-  for (const char byte : name) {
-    if (byte >= 'a' && byte <= 'z')
-      variable += static_cast<char>(byte - 'a' + 'A');
-    else if (byte == '-' || byte == '.')
-      variable += '_';
-    else
-      variable += byte;
-  }
-  return variable;
-}
 
 const char* processEnvironment(const char* name) {
   return std::getenv(name);
@@ -34,36 +20,34 @@ const char* processEnvironment(const char* name) {
 ScanOutcome badVariableValue(ValueMessage wording, std::string_view value,
                              std::string_view variable, std::string_view name,
                              std::string_view reason) {
-  std::string message = detail::refusedValueOpening(wording, value);
+  std::string message = refusedValueOpening(wording, value);
   message.append("environment variable ").append(variable);
   message.append(" (flag -").append(name).append("): ").append(reason);
-  return {ScanOutcome::Kind::error, std::move(message)};
+  return errorOutcome(std::move(message));
 }
 
 }  // namespace
 
-// The version option has none, even when the program names one: only a user asks for it.
-std::string OptionSet::variableOf(const OptionSet& options, const Option& option) {
-  const SettingsState& state = *options.settings_;
-  if (&option == state.versionOption)
+// A request (the version option) has none, even when the program names one: only a user asks.
+std::string SettingsExtension::variableOf(const OptionRecord& option) const {
+  if (option.request != ScanOutcome::Kind::completed)
     return {};
   if (option.extras != nullptr &&
       (option.extras->noEnvironment || !option.extras->environmentVariable.empty()))
     return std::string(option.extras->environmentVariable);
-  if (state.settings.environmentPrefix.empty())
+  if (settings_.environmentPrefix.empty())
     return {};
-  return derivedVariable(state.settings.environmentPrefix, option.texts.name);
+  return derivedVariable(settings_.environmentPrefix, option.texts.name);
 }
 
 // In declaration order, so that the first bad value reported is the first option's.
-ScanOutcome OptionSet::readEnvironment(OptionSet& options) {
-  const EnvironmentLookup lookup = options.settings_->settings.environment != nullptr
-                                       ? options.settings_->settings.environment
-                                       : &processEnvironment;
-  for (Option* option = options.first_; option != nullptr; option = option->next) {
+ScanOutcome SettingsExtension::readEnvironment(RecordChain options) const {
+  const EnvironmentLookup lookup =
+      settings_.environment != nullptr ? settings_.environment : &processEnvironment;
+  for (OptionRecord* option : options) {
     if (option->source == ValueSource::arguments)
       continue;  // the command line wins
-    const std::string variable = variableOf(options, *option);
+    const std::string variable = variableOf(*option);
     if (variable.empty())
       continue;
     const char* value = lookup(variable.c_str());
@@ -82,4 +66,4 @@ ScanOutcome OptionSet::readEnvironment(OptionSet& options) {
   return {};
 }
 
-}  // namespace quiz
+}  // namespace quiz::internal

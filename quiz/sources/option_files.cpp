@@ -11,7 +11,7 @@
 
 #include "quiz/quote.hpp"
 
-namespace quiz::detail {
+namespace quiz::internal {
 namespace {
 
 // A path as messages show it: as given, or quoted when it holds bytes that need it.
@@ -238,4 +238,4 @@ OptionFileReader::Expanded OptionFileReader::expand(Arguments args, std::size_t 
   return {splice(files_.back()->arguments, args.subspan(at + 1)), {}};
 }
 
-}  // namespace quiz::detail
+}  // namespace quiz::internal

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace quiz::detail {
+namespace quiz::internal {
 
 // How deep files may name files: "@a" on the command line is 1, an "@b" in a is 2.
 inline constexpr std::size_t kOptionFileDepth = 8;
@@ -77,4 +77,4 @@ class OptionFileReader {
   std::size_t bytesThisScan_ = 0;
 };
 
-}  // namespace quiz::detail
+}  // namespace quiz::internal

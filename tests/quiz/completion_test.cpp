@@ -17,6 +17,7 @@
 
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
+#include "quiz/settings.hpp"
 #include "tests/quiz/generator_fixtures.hpp"
 #include "tests/support/run_program.hpp"
 

@@ -15,6 +15,7 @@
 #include "quiz/kinds/list_kind.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
+#include "quiz/settings.hpp"
 #include "tests/quiz/generator_fixtures.hpp"
 #include "tests/support/argument_vector.hpp"
 

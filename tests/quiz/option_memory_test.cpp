@@ -52,7 +52,7 @@ bool within(const void* pointer, std::span<const std::byte> memory) {
 // misaligned, on the caller's memory, past it in heap chunks, or in a chunk of its own.
 TEST(Arena, GivesAlignedPiecesThatDoNotOverlap) {
   alignas(std::max_align_t) std::array<std::byte, 256> first{};
-  detail::Arena arena(first);
+  internal::Arena arena(first);
   struct Piece {
     unsigned char* start;
     std::size_t size;
@@ -81,7 +81,7 @@ TEST(Arena, GivesAlignedPiecesThatDoNotOverlap) {
 
 TEST(Arena, UsesTheCallersMemoryBeforeTheHeap) {
   alignas(std::max_align_t) std::array<std::byte, 64> first{};
-  detail::Arena arena(first);
+  internal::Arena arena(first);
   const std::size_t before = allocations;
   EXPECT_TRUE(within(arena.allocate(40, 8), first));
   EXPECT_TRUE(within(arena.allocate(24, 8), first));
@@ -92,9 +92,9 @@ TEST(Arena, UsesTheCallersMemoryBeforeTheHeap) {
 
 TEST(Arena, MovedArenaGoesOnWhereTheOtherStopped) {
   alignas(std::max_align_t) std::array<std::byte, 64> first{};
-  detail::Arena from(first);
+  internal::Arena from(first);
   auto* a = static_cast<std::byte*>(from.allocate(8, 8));
-  detail::Arena to(std::move(from));
+  internal::Arena to(std::move(from));
   EXPECT_EQ(static_cast<std::byte*>(to.allocate(8, 8)), a + 8);
   // The moved-from arena owns nothing of the caller's memory and starts over on the heap.
   EXPECT_FALSE(within(from.allocate(8, 8), first));

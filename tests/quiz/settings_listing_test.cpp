@@ -15,6 +15,7 @@
 
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
+#include "quiz/settings.hpp"
 
 namespace quiz {
 namespace {

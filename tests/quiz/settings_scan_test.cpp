@@ -12,6 +12,7 @@
 
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
+#include "quiz/settings.hpp"
 #include "tests/support/argument_vector.hpp"
 
 namespace quiz {

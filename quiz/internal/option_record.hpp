@@ -1,0 +1,182 @@
+// The record an option set keeps for each option and declared positional, and the templates of
+// OptionSet that make one. Not part of the library's interface: it is in a header only because
+// declaring is a template.
+#pragma once
+
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "quiz/kinds.hpp"
+#include "quiz/kinds/list_kind.hpp"
+#include "quiz/options.hpp"
+
+namespace quiz::internal {
+
+// The texts an option keeps: copies in the arena, right after the option's record.
+struct OptionTexts {
+  std::string_view name;
+  std::string_view usage;
+  std::string_view defaultText;  // the default's text form, taken when it was declared
+};
+
+// What the set keeps of a kind besides its word and its values: one per kind type.
+struct KindTraits {
+  std::optional<std::string_view> valueWhenAlone;
+  bool quotesDefault;
+  ValueMessage badValueMessage;
+  bool valueIsPath;
+};
+
+// What per-option settings add to a record (quiz/settings/settings_extension.hpp).
+struct OptionExtras;
+
+// One declared option: what the listing and lookups show of it and, in OptionRecordFor<K>, where
+// its value lives and how text becomes that value. Made in the arena and destroyed by the set.
+class OptionRecord {
+ public:
+  OptionRecord(const OptionTexts& copiedTexts, bool isZero, const KindTraits& kindTraits)
+      : texts(copiedTexts), traits(&kindTraits), defaultIsZero(isZero) {}
+  OptionRecord(const OptionRecord&) = delete;
+  OptionRecord& operator=(const OptionRecord&) = delete;
+  virtual ~OptionRecord() = default;
+
+  // Reads `text` into the value: empty on success, else the kind's reason.
+  virtual std::string_view assign(std::string_view text) = 0;
+  virtual std::string valueText() const = 0;
+  virtual std::span<const std::string> words() const = 0;
+
+  OptionTexts texts;
+  std::string_view kindWord;  // shown after the name in the listing
+  const KindTraits* traits;
+  OptionExtras* extras = nullptr;  // what per-option settings add, if any
+  OptionRecord* next = nullptr;    // the option declared after this one
+  bool defaultIsZero;              // the listing then shows no default
+  ValueSource source = ValueSource::defaultValue;
+  // What meeting the option in a scan asks for instead of setting a value: completed for an
+  // ordinary option, versionRequested for the version option.
+  ScanOutcome::Kind request = ScanOutcome::Kind::completed;
+};
+
+template <OptionKind K>
+class OptionRecordFor final : public OptionRecord {
+ public:
+  using Value = typename K::Value;
+
+  // A value the option owns, starting at `initial`.
+  OptionRecordFor(const OptionTexts& copiedTexts, bool isZero, K kind, Value&& initial)
+      : OptionRecord(copiedTexts, isZero, kTraits),
+        kind_(std::move(kind)),
+        owned_(std::move(initial)),
+        target_(&*owned_) {
+    kindWord = kind_.name;
+  }
+  // The caller's variable.
+  OptionRecordFor(const OptionTexts& copiedTexts, bool isZero, K kind, Value* variable)
+      : OptionRecord(copiedTexts, isZero, kTraits), kind_(std::move(kind)), target_(variable) {
+    kindWord = kind_.name;
+  }
+
+  Value* target() const { return target_; }
+  const K& kind() const { return kind_; }
+
+  std::string_view assign(std::string_view text) override {
+    // A value read from a variable gives way as a default does: an earlier scan's variable
+    // is not added to by a later scan's arguments.
+    const Occurrence occurrence{.first = source == ValueSource::defaultValue ||
+                                         source == ValueSource::environment};
+    if constexpr (requires { kind_.assign(*target_, text, occurrence); }) {
+      return kind_.assign(*target_, text, occurrence);
+    } else {
+      Parsed<Value> parsed = kind_.parse(text);
+      if (!parsed.ok())
+        return parsed.failure;
+      *target_ = std::move(parsed.value);
+      return {};
+    }
+  }
+
+  std::string valueText() const override { return std::string(kind_.format(*target_)); }
+
+  std::span<const std::string> words() const override {
+    if constexpr (requires { kind_.words(); })
+      return kind_.words();
+    else
+      return {};
+  }
+
+ private:
+  static inline const KindTraits kTraits{K::valueWhenAlone, K::quotesDefault, K::badValueMessage,
+                                         valuesAreFiles<K>};
+
+  K kind_;
+  std::optional<Value> owned_;
+  Value* target_;
+};
+
+}  // namespace quiz::internal
+
+namespace quiz {
+
+template <OptionKind K, typename Storage>
+OptionSet::RecordFor<K>* OptionSet::makeRecord(std::string_view name, Usage usage,
+                                               const K::Value& defaultValue, K&& kind,
+                                               Storage&& storage) {
+  const auto defaultText = kind.format(defaultValue);  // a string, or a view of text that lasts
+  const bool defaultIsZero = kind.isZero(defaultValue);
+  internal::OptionTexts texts{name, usage.text, std::string_view(defaultText)};
+  void* memory = placeRecord(texts, sizeof(RecordFor<K>), alignof(RecordFor<K>));
+  return ::new (memory)
+      RecordFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));
+}
+
+template <OptionKind K, typename Storage>
+OptionSet::RecordFor<K>* OptionSet::add(std::string_view name, Usage usage,
+                                        const K::Value& defaultValue, K&& kind, Storage&& storage) {
+  const FreeSlot slot = freeSlotFor(name);
+  auto* option =
+      makeRecord(name, usage, defaultValue, std::move(kind), std::forward<Storage>(storage));
+  enter(option, slot);
+  return option;
+}
+
+template <OptionKind K>
+typename K::Value* OptionSet::declare(std::string_view name, typename K::Value defaultValue,
+                                      Usage usage, K kind) {
+  // The default is read (for its text form) before it is moved into the option.
+  return add(name, usage, defaultValue, std::move(kind), std::move(defaultValue))->target();
+}
+
+template <OptionKind K>
+void OptionSet::bind(typename K::Value& variable, std::string_view name,
+                     typename K::Value defaultValue, Usage usage, K kind) {
+  add(name, usage, defaultValue, std::move(kind), &variable);
+  variable = std::move(defaultValue);
+}
+
+template <OptionKind K>
+typename K::Value* OptionSet::declarePositional(std::string_view name,
+                                                typename K::Value defaultValue, Usage usage,
+                                                Presence presence, K kind) {
+  auto* positional =
+      makeRecord(name, usage, defaultValue, std::move(kind), std::move(defaultValue));
+  enterPositional(*positional, presence, false);
+  return positional->target();
+}
+
+// A variadic positional is a list, shown by the word of its arguments' kind.
+template <OptionKind K>
+std::vector<typename K::Value>* OptionSet::declareVariadic(std::string_view name, Usage usage,
+                                                           Presence presence, K kind) {
+  auto* positional =
+      makeRecord(name, usage, {}, ListKind<K>(std::move(kind)), std::vector<typename K::Value>{});
+  positional->kindWord = positional->kind().element().name;
+  enterPositional(*positional, presence, true);
+  return positional->target();
+}
+
+}  // namespace quiz

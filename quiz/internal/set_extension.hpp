@@ -1,0 +1,102 @@
+// The one seam between an option set's core and what lies beyond it: everything a set made with
+// settings adds to a scan and to what the set tells about itself. Private to the library.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "quiz/internal/option_record.hpp"
+#include "quiz/options.hpp"
+#include "quiz/settings.hpp"
+
+namespace quiz::internal {
+
+// Records linked through OptionRecord::next, for a range-based for.
+class RecordChain {
+ public:
+  class Iterator {
+   public:
+    using value_type = OptionRecord*;
+    using difference_type = std::ptrdiff_t;
+    explicit Iterator(OptionRecord* at = nullptr) : at_(at) {}
+    OptionRecord* operator*() const { return at_; }
+    Iterator& operator++() {
+      at_ = at_->next;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    OptionRecord* at_;
+  };
+
+  explicit RecordChain(OptionRecord* first) : first_(first) {}
+  Iterator begin() const { return Iterator(first_); }
+  Iterator end() const { return Iterator(); }
+
+ private:
+  OptionRecord* first_;
+};
+
+// What the scan does at a positional argument.
+struct PositionalStep {
+  enum class Kind {
+    endsOptions,  // the options end here: the argument and those after it are the rest
+    collected,    // kept as a positional argument; the scan goes on with the next
+    replaced,     // replaced, with those after it, by `arguments`, which the scan goes on with
+    failed,       // the scan ends with `failure`
+  };
+  Kind kind = Kind::endsOptions;
+  ArgList arguments;
+  ScanOutcome failure;
+};
+
+// How a scan that met no error ended: its outcome, and the positional arguments the set gives
+// as its tail.
+struct ScanEnd {
+  ScanOutcome outcome;
+  ArgList tail;
+};
+
+// Made by the first setting a program uses, in the set's arena; the set destroys it. Its one
+// implementation, SettingsExtension, anchors its vtable in quiz/settings/settings.cpp, so a
+// program that uses no setting links none of its code. It never writes the set's fields: what
+// it decides comes back as return values.
+class SetExtension {
+ public:
+  SetExtension() = default;
+  SetExtension(const SetExtension&) = delete;
+  SetExtension& operator=(const SetExtension&) = delete;
+  virtual ~SetExtension();
+
+  // A scan of `args` starts.
+  virtual void startScan(ArgList args) = 0;
+  // The scan met the positional argument args[at].
+  virtual PositionalStep atPositional(ArgList args, std::size_t at) = 0;
+  // The scan stops at `error`, met at `argument`: the error as the user is to see it.
+  virtual ScanOutcome placeError(ScanOutcome error, const char* argument) const = 0;
+  // The options are scanned without an error; `rest` is what follows the end of the options.
+  virtual ScanEnd finishScan(RecordChain options, ArgList rest) = 0;
+
+  // What the settings add to an option's OptionInfo.
+  virtual void describe(const OptionRecord& option, OptionInfo& info) const = 0;
+  virtual std::vector<PositionalInfo> positionals() const = 0;
+  virtual const Settings& settings() const = 0;
+  // The listing of `set`, whose options are `options`.
+  virtual void writeListing(const OptionSet& set, RecordChain options, TextSink& sink,
+                            std::string_view programName) const = 0;
+  // The answer to a version request: the version line.
+  virtual void writeVersion(TextSink& sink) const = 0;
+  // What follows an error's message line: the listing, or with short errors how to get help.
+  virtual void writeAfterError(const OptionSet& set, TextSink& sink,
+                               std::string_view programName) const = 0;
+};
+
+}  // namespace quiz::internal

@@ -1,0 +1,260 @@
+// The usage listing's one writer: a template over what the set may hold, so that a set made
+// without settings (Plain) takes only what its listing needs and a program that uses no setting
+// links none of the rest. Private to the library.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/internal/rules.hpp"
+#include "quiz/options.hpp"
+#include "quiz/output.hpp"
+#include "quiz/settings.hpp"
+
+namespace quiz::internal {
+
+// What the listing of a set with settings is made of.
+struct ListingSource {
+  const Settings& settings;
+  std::span<const PositionalInfo> positionals;
+  std::span<const OptionInfo> options;  // in declaration order
+  std::size_t width;                    // the width to wrap at; 0: unwrapped
+};
+
+// What a set may hold: Plain for a set made without settings, which has no positionals, no
+// aliases, placeholders, groups or variables, and lists in name order unwrapped.
+enum class ListingScope { plain, withSettings };
+
+// How a listing is laid out, from the set's settings and declarations only.
+struct Layout {
+  std::size_t width;  // the width to wrap at; 0: unwrapped
+  // Every line of a usage text starts with the indent; else only the first, as the listing of a
+  // set made without settings always has.
+  bool indentsEveryLine;
+  // The positionals and the options under headings ("Arguments:", "Options:", the groups).
+  bool inSections;
+};
+
+// What starts a usage text in an entry: four spaces and a tab.
+inline constexpr std::string_view kUsageIndent = "    \t";
+inline constexpr std::size_t kUsageIndentColumns = 8;  // the tab stops at column 8
+
+// The columns a text takes, counted as code points: every byte that does not continue a UTF-8
+// sequence.
+inline std::size_t columnsOf(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
+  }));
+}
+
+// Appends one line of text after `indent`, its words re-flowed so that no line is wider than
+// `width` columns, unless a single word is; a width of 0 keeps the line as it is.
+inline void appendLine(std::string& out, std::string_view line, std::string_view indent,
+                       std::size_t indentColumns, std::size_t width) {
+  if (width == 0 || line.find_first_not_of(' ') == std::string_view::npos) {
+    out.append(indent).append(line) += '\n';
+    return;
+  }
+  const std::size_t available = width > indentColumns ? width - indentColumns : 1;
+  // Whether the line being filled has a word yet: a word of stray continuation bytes takes no
+  // column, so `used` cannot tell.
+  bool started = false;
+  std::size_t used = 0;  // columns on the line being filled
+  for (std::size_t start = 0; start < line.size();) {
+    if (line[start] == ' ') {
+      ++start;
+      continue;
+    }
+    std::size_t end = line.find(' ', start);
+    if (end == std::string_view::npos)
+      end = line.size();
+    const std::string_view word = line.substr(start, end - start);
+    const std::size_t wordColumns = columnsOf(word);
+    if (!started) {
+      out.append(indent);
+      started = true;
+    } else if (used + 1 + wordColumns <= available) {
+      out += ' ';
+      ++used;
+    } else {
+      out += '\n';
+      out.append(indent);
+      used = 0;
+    }
+    out.append(word);
+    used += wordColumns;
+    start = end;
+  }
+  out += '\n';
+}
+
+// Appends every line of `text` (split at line feeds) after `indent`, each wrapped as above.
+inline void appendIndented(std::string& out, std::string_view text, std::string_view indent,
+                           std::size_t indentColumns, std::size_t width) {
+  for (;;) {
+    const std::size_t lineEnd = text.find('\n');
+    appendLine(out, text.substr(0, lineEnd), indent, indentColumns, width);
+    if (lineEnd == std::string_view::npos)
+      return;
+    text.remove_prefix(lineEnd + 1);
+  }
+}
+
+// The usage line: with the synopsis given, or one made from the declared positionals, or, with
+// neither, "Usage of <program>:".
+template <ListingScope kScope>
+std::string usageLine(const Settings& settings, std::span<const PositionalInfo> positionals,
+                      std::string_view programName) {
+  std::string line;
+  if (kScope == ListingScope::plain || (settings.synopsis.empty() && positionals.empty()))
+    return line.append("Usage of ").append(programName).append(":\n");
+  line.append("Usage: ").append(programName).append(" ");
+  if (!settings.synopsis.empty()) {
+    line.append(settings.synopsis);
+  } else {
+    line.append("[options]");
+    for (const PositionalInfo& positional : positionals)
+      line.append(" ").append(positionalForm(positional));
+  }
+  return line += '\n';
+}
+
+// One entry: its head ("  -n, -line-number N") on a line, then its text, indented.
+inline std::string entry(std::string head, std::string_view text, const Layout& layout) {
+  head += '\n';
+  if (layout.indentsEveryLine)
+    appendIndented(head, text, kUsageIndent, kUsageIndentColumns, layout.width);
+  else
+    head.append(kUsageIndent).append(text) += '\n';
+  return head;
+}
+
+// " (default <shown>)", or nothing for a zero default.
+inline std::string defaultSuffix(std::string_view defaultText, bool defaultIsZero,
+                                 bool quotesDefault) {
+  const std::optional<std::string> shown = shownDefault(defaultText, defaultIsZero, quotesDefault);
+  return shown ? " (default " + *shown + ")" : std::string();
+}
+
+inline std::string positionalEntry(const PositionalInfo& positional, const Layout& layout) {
+  const std::string text =
+      std::string(positional.usage)
+          .append(defaultSuffix(positional.defaultText, positional.defaultIsZero,
+                                positional.quotesDefault));
+  return entry("  " + positionalHead(positional), text, layout);
+}
+
+// "  -n, -line-number N", then the usage text with "(required)" or the default, and the
+// environment variable.
+template <ListingScope kScope>
+std::string optionEntry(const OptionInfo& option, const Layout& layout) {
+  std::string entryText = "  -";
+  if constexpr (kScope == ListingScope::plain) {
+    // "  -name kind\n    \tusage (default value)\n", written straight into one string.
+    entryText.append(option.name);
+    if (option.takesValue)
+      entryText.append(" ").append(option.kind);
+    entryText.append("\n").append(kUsageIndent).append(option.usage);
+    if (const auto shown =
+            shownDefault(option.defaultText, option.defaultIsZero, option.quotesDefault))
+      entryText.append(" (default ").append(*shown).append(")");
+    return entryText += '\n';
+  } else {
+    for (const std::string_view name : namesInEntryOrder(option))
+      entryText.append(entryText.size() > 3 ? ", -" : "").append(name);
+    if (option.takesValue)
+      entryText.append(" ").append(option.placeholder.empty() ? option.kind : option.placeholder);
+    std::string text(option.usage);
+    if (option.required)
+      text.append(" (required)");
+    else
+      text.append(defaultSuffix(option.defaultText, option.defaultIsZero, option.quotesDefault));
+    if (!option.environmentVariable.empty())
+      text.append(" [$").append(option.environmentVariable).append("]");
+    return entry(std::move(entryText), text, layout);
+  }
+}
+
+// Each option's group rank: 0 for the options in no group, else one more than the declaration
+// index of its group's first option, so that groups follow in the order their first option was
+// declared. `options` are in declaration order.
+inline std::vector<std::size_t> groupRanks(std::span<const OptionInfo> options) {
+  std::vector<std::size_t> byGroup(options.size());
+  std::iota(byGroup.begin(), byGroup.end(), std::size_t{0});
+  std::sort(byGroup.begin(), byGroup.end(), [&](std::size_t a, std::size_t b) {
+    return options[a].group != options[b].group ? options[a].group < options[b].group : a < b;
+  });
+  std::vector<std::size_t> ranks(options.size());
+  std::size_t firstOfGroup = 0;
+  for (std::size_t at = 0; at < byGroup.size(); ++at) {
+    const std::size_t option = byGroup[at];
+    if (at == 0 || options[option].group != options[byGroup[at - 1]].group)
+      firstOfGroup = option;
+    ranks[option] = options[option].group.empty() ? 0 : firstOfGroup + 1;
+  }
+  return ranks;
+}
+
+// The listing of `source`, each header, paragraph, heading and entry written to `sink` as one
+// piece: the usage line; the description; "Arguments:" and the declared positionals; the
+// options in name or declaration order, under their group headings when the listing has
+// sections. Plain leaves out what only settings give, as known absent.
+inline constexpr Layout kPlainLayout{.width = 0, .indentsEveryLine = false, .inSections = false};
+
+// The listing of a set with settings, each header, paragraph, heading and entry written to
+// `sink` as one piece: the usage line; the description; "Arguments:" and the declared
+// positionals; the options in name or declaration order, under their group headings when the
+// listing has sections. A set made without settings writes its simplest case, the usage line and
+// an entry per option in name order, with the same pieces (OptionSet::writeListing).
+inline void writeListingOf(const ListingSource& source, TextSink& sink,
+                           std::string_view programName) {
+  const Settings& settings = source.settings;
+  const std::span<const OptionInfo> options = source.options;
+  sink.write(usageLine<ListingScope::withSettings>(settings, source.positionals, programName));
+  {
+    // The entries in listing order: by group, then by name or declaration.
+    const std::vector<std::size_t> ranks = groupRanks(options);
+    std::vector<std::size_t> listed(options.size());
+    std::iota(listed.begin(), listed.end(), std::size_t{0});
+    const bool byName = settings.order == ListingOrder::byName;
+    std::sort(listed.begin(), listed.end(), [&](std::size_t a, std::size_t b) {
+      if (ranks[a] != ranks[b])
+        return ranks[a] < ranks[b];
+      return byName ? options[a].name < options[b].name : a < b;
+    });
+    const bool grouped =
+        std::any_of(ranks.begin(), ranks.end(), [](std::size_t rank) { return rank != 0; });
+    const Layout layout{
+        .width = source.width,
+        .indentsEveryLine = settings != Settings{},
+        .inSections = !settings.description.empty() || !source.positionals.empty() || grouped};
+
+    if (!settings.description.empty()) {
+      std::string paragraph = "\n";
+      appendIndented(paragraph, settings.description, "", 0, layout.width);
+      sink.write(paragraph);
+    }
+    if (!source.positionals.empty()) {
+      sink.write("\nArguments:\n");
+      for (const PositionalInfo& positional : source.positionals)
+        sink.write(positionalEntry(positional, layout));
+    }
+    for (std::size_t at = 0; at < listed.size(); ++at) {
+      const OptionInfo& option = options[listed[at]];
+      if (layout.inSections && (at == 0 || ranks[listed[at]] != ranks[listed[at - 1]])) {
+        std::string heading = "\n";
+        heading.append(option.group.empty() ? "Options" : option.group).append(":\n");
+        sink.write(heading);
+      }
+      sink.write(optionEntry<ListingScope::withSettings>(option, layout));
+    }
+  }
+}
+
+}  // namespace quiz::internal

@@ -1,0 +1,99 @@
+// The end of a scan of a set made with settings, in phases: the positional arguments are
+// collected, the declared positionals take theirs, options not given are read from the
+// environment, and the required options are checked.
+#include <string>
+#include <utility>
+
+#include "quiz/internal/messages.hpp"
+#include "quiz/quote.hpp"
+#include "quiz/settings/settings_extension.hpp"
+
+namespace quiz::internal {
+namespace {
+
+// `place` is where the argument came from ("file:line: "), or empty.
+ScanOutcome badPositional(std::string_view place, ValueMessage wording, std::string_view value,
+                          std::string_view name, std::string_view reason) {
+  std::string message(place);
+  message.append(refusedValueOpening(wording, value));
+  message.append("argument ").append(name).append(": ").append(reason);
+  return errorOutcome(std::move(message));
+}
+
+}  // namespace
+
+ScanEnd SettingsExtension::finishScan(RecordChain options, ArgList rest) {
+  const ArgList positionals = collectPositionals(rest);
+  ScanEnd end = assignDeclaredPositionals(positionals);
+  if (!end.outcome.completed())
+    return end;
+  if (anyEnvironment_)
+    end.outcome = readEnvironment(options);
+  if (end.outcome.completed() && anyRequired_)
+    end.outcome = checkRequired(options);
+  return end;
+}
+
+// With options among positionals, those met before the end of the options come first. The list
+// is the set's own even when nothing came before: `rest` may lie in the last scan's list, which
+// the next scan reuses.
+ArgList SettingsExtension::collectPositionals(ArgList rest) {
+  if (!settings_.optionsAmongPositionals)
+    return rest;
+  collected_.insert(collected_.end(), rest.begin(), rest.end());
+  return collected_;
+}
+
+// Each declared positional takes the next argument, a variadic one all that are left; the tail
+// is then the variadic one's arguments, or none.
+ScanEnd SettingsExtension::assignDeclaredPositionals(ArgList positionals) {
+  ScanEnd end{.outcome = {}, .tail = positionals};
+  if (firstPositional_ == nullptr)
+    return end;
+  std::size_t next = 0;
+  bool variadicSeen = false;
+  for (OptionRecord* positional = firstPositional_; positional != nullptr;
+       positional = positional->next) {
+    const OptionExtras& extras = *positional->extras;
+    const std::size_t first = next;
+    const std::size_t stop = extras.variadic ? positionals.size() : next + 1;
+    for (; next < stop && next < positionals.size(); ++next) {
+      const std::string_view text = positionals[next];
+      if (const std::string_view failure = positional->assign(text); !failure.empty()) {
+        end.outcome =
+            badPositional(files_.placeOf(positionals[next]), positional->traits->badValueMessage,
+                          text, positional->texts.name, failure);
+        return end;
+      }
+      positional->source = ValueSource::arguments;
+    }
+    if (extras.required && next == first) {
+      end.outcome = errorOutcome("missing argument: " + std::string(positional->texts.name));
+      return end;
+    }
+    if (extras.variadic) {
+      end.tail = positionals.subspan(first);
+      variadicSeen = true;
+    }
+  }
+  if (!variadicSeen) {
+    if (next < positionals.size()) {
+      end.outcome = placed(errorOutcome("unexpected argument " + quote(positionals[next])),
+                           positionals[next]);
+      return end;
+    }
+    end.tail = {};
+  }
+  return end;
+}
+
+ScanOutcome SettingsExtension::checkRequired(RecordChain options) {
+  for (const OptionRecord* option : options) {
+    if (option->extras != nullptr && option->extras->required &&
+        option->source == ValueSource::defaultValue)
+      return errorOutcome("flag required but not given: -" + std::string(option->texts.name));
+  }
+  return {};
+}
+
+}  // namespace quiz::internal

@@ -1,0 +1,91 @@
+// What a set made with settings keeps besides its options, and how it takes part in a scan and
+// in what the set tells about itself. Private to the library; the set reaches it only through
+// SetExtension.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/internal/option_record.hpp"
+#include "quiz/internal/set_extension.hpp"
+#include "quiz/options.hpp"
+#include "quiz/sources/option_files.hpp"
+
+namespace quiz::internal {
+
+// What per-option settings add to an option or a positional, made at the first one used.
+struct OptionExtras {
+  // The option's other names, in the order they were added.
+  struct Alias {
+    std::string_view name;
+    Alias* next;
+  };
+  Alias* firstAlias = nullptr;
+  Alias* lastAlias = nullptr;
+  std::string_view placeholder;
+  std::string_view group;
+  std::string_view environmentVariable;  // given by setEnvironmentVariable
+  bool noEnvironment = false;            // setEnvironmentVariable gave none
+  bool required = false;
+  bool variadic = false;
+};
+
+class SettingsExtension final : public SetExtension {
+ public:
+  SettingsExtension() = default;
+  ~SettingsExtension() override;
+
+  // The set-wide settings, their texts already copied to where they live as long as the set.
+  void keep(const Settings& settings) { settings_ = settings; }
+
+  void startScan(ArgList args) override;
+  PositionalStep atPositional(ArgList args, std::size_t at) override;
+  ScanOutcome placeError(ScanOutcome error, const char* argument) const override;
+  ScanEnd finishScan(RecordChain options, ArgList rest) override;
+
+  void describe(const OptionRecord& option, OptionInfo& info) const override;
+  std::vector<PositionalInfo> positionals() const override;
+  const Settings& settings() const override { return settings_; }
+  void writeListing(const OptionSet& set, RecordChain options, TextSink& sink,
+                    std::string_view programName) const override;
+  void writeVersion(TextSink& sink) const override;
+  void writeAfterError(const OptionSet& set, TextSink& sink,
+                       std::string_view programName) const override;
+
+  // Takes `positional`, whose extras are made, as the next declared positional; aborts for one
+  // that cannot follow those before it.
+  void enterPositional(OptionRecord& positional);
+  // An option is required, or may be read from a variable.
+  void noteRequired() { anyRequired_ = true; }
+  void noteEnvironment() { anyEnvironment_ = true; }
+
+ private:
+  // The phases of the end of a scan (settings/finish_scan.cpp).
+  ArgList collectPositionals(ArgList rest);
+  ScanEnd assignDeclaredPositionals(ArgList positionals);
+  ScanOutcome readEnvironment(RecordChain options) const;  // sources/environment.cpp
+  static ScanOutcome checkRequired(RecordChain options);
+
+  // The variable `option` is read from; empty for none (sources/environment.cpp).
+  std::string variableOf(const OptionRecord& option) const;
+  // The width the listing wraps at when it goes to `sink`; 0 for none.
+  std::size_t wrapWidth(const TextSink& sink) const;
+  // The message with the place of `argument` in an option file before it, if it came from one.
+  ScanOutcome placed(ScanOutcome outcome, const char* argument) const;
+
+  Settings settings_;
+  // With Settings::optionsAmongPositionals, the positional arguments met so far by the scan, and
+  // those of the scan before, which tail() may have given to this scan as its arguments.
+  std::vector<const char*> collected_;
+  std::vector<const char*> collectedBefore_;
+  OptionRecord* firstPositional_ = nullptr;  // linked through OptionRecord::next
+  OptionRecord* lastPositional_ = nullptr;
+  bool anyRequired_ = false;
+  bool anyEnvironment_ = false;
+  // With Settings::optionFiles: the files read by the scan.
+  OptionFileReader files_;
+};
+
+}  // namespace quiz::internal
