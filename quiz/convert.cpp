@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "quiz/internal/integer_text.hpp"
+
 namespace quiz {
 namespace {
 
@@ -164,11 +166,12 @@ Converted<bool> parseBoolean(std::string_view text) {
 }
 
 std::string formatInteger(std::int64_t value) {
-  std::array<char, kMaxIntegerTextSize> buffer;
-  return std::string(formatInteger(value, buffer));
+  std::array<char, internal::kMaxIntegerTextSize> buffer;
+  return std::string(internal::formatInteger(value, buffer));
 }
 
-std::string_view formatInteger(std::int64_t value, std::span<char, kMaxIntegerTextSize> buffer) {
+std::string_view internal::formatInteger(std::int64_t value,
+                                         std::span<char, kMaxIntegerTextSize> buffer) {
   const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }

@@ -1,10 +1,8 @@
 // Conversions of option values between text and integers or truth values.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,11 +31,5 @@ Converted<bool> parseBoolean(std::string_view text);
 
 // Decimal: a leading "-" when negative, no "+", no leading zeros, no grouping.
 std::string formatInteger(std::int64_t value);
-
-// The most bytes formatInteger writes: 19 digits and a sign.
-inline constexpr std::size_t kMaxIntegerTextSize = 20;
-
-// The same text, written into `buffer` instead of the heap.
-std::string_view formatInteger(std::int64_t value, std::span<char, kMaxIntegerTextSize> buffer);
 
 }  // namespace quiz

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "quiz/convert.hpp"
+#include "quiz/internal/integer_text.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
   }
 
   writeReportLine("word: ", *wordPtr);
-  std::array<char, quiz::kMaxIntegerTextSize> digits;
-  writeReportLine("numb: ", quiz::formatInteger(*numbPtr, digits));
+  std::array<char, quiz::internal::kMaxIntegerTextSize> digits;
+  writeReportLine("numb: ", quiz::internal::formatInteger(*numbPtr, digits));
   writeReportLine("fork: ", quiz::BooleanKind{}.format(*boolPtr));
   writeReportLine("svar: ", svar);
   writeTailLine(tailArguments(options.tail(), argv));

@@ -317,30 +317,23 @@ std::vector<const OptionRecord*> OptionSet::inNameOrder() const {
 ScanOutcome OptionSet::scan(ArgList args) {
   tail_ = {};
   startScan(extension_, args);
-  const auto finish = [this](ArgList rest) {
-    internal::ScanEnd end = finishScan(extension_, first_, rest);
-    tail_ = end.tail;
-    return std::move(end.outcome);
-  };
   std::size_t next = 0;  // the scan list is args[next..]; consuming one is a step of `next`
   while (next < args.size()) {
     const char* const argument = args[next];
     const std::string_view arg = argument;
     if (!isOptionArgument(arg)) {
       const internal::PositionalStep step = atPositional(extension_, args, next);
-      switch (step.kind) {
-        case internal::PositionalStep::Kind::endsOptions:
-          return finish(args.subspan(next));
-        case internal::PositionalStep::Kind::collected:
-          ++next;
-          continue;
-        case internal::PositionalStep::Kind::replaced:
-          args = step.arguments;
-          next = 0;
-          continue;
-        case internal::PositionalStep::Kind::failed:
-          return step.failure;
+      if (step.kind == internal::PositionalStep::Kind::endsOptions)
+        break;
+      if (step.kind == internal::PositionalStep::Kind::failed)
+        return step.failure;
+      if (step.kind == internal::PositionalStep::Kind::replaced) {
+        args = step.arguments;
+        next = 0;
+      } else {
+        ++next;
       }
+      continue;
     }
     ++next;
     if (arg == "--")
@@ -374,7 +367,9 @@ ScanOutcome OptionSet::scan(ArgList args) {
     if (std::optional<ScanOutcome> refused = internal::assignOrRefuse(*option, value))
       return placeError(extension_, *std::move(refused), args[next - 1]);
   }
-  return finish(args.subspan(next));
+  internal::ScanEnd end = finishScan(extension_, first_, args.subspan(next));
+  tail_ = end.tail;
+  return std::move(end.outcome);
 }
 
 OptionInfo OptionSet::info(const OptionRecord& option) const {

@@ -1,5 +1,6 @@
 // Integer and truth-value conversion of option values.
 #include "quiz/convert.hpp"
+#include "quiz/internal/integer_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +155,8 @@ TEST(FormatInteger, WritesPlainDecimal) {
                                                              {kMin, "-9223372036854775808"}};
   for (const auto& [value, text] : cases) {
     EXPECT_EQ(formatInteger(value), text);
-    std::array<char, kMaxIntegerTextSize> buffer;
-    const std::string_view written = formatInteger(value, buffer);
+    std::array<char, internal::kMaxIntegerTextSize> buffer;
+    const std::string_view written = internal::formatInteger(value, buffer);
     EXPECT_EQ(written, text);
     EXPECT_EQ(written.data(), buffer.data()) << text;
   }
