@@ -235,8 +235,8 @@ class OptionSet {
 
   // Declaring takes these steps, which leave the set as it was until the last one.
   template <OptionKind K, typename Storage>
-  RecordFor<K>* add(std::string_view name, Usage usage, const K::Value& defaultValue, K&& kind,
-                    Storage&& storage);
+  RecordFor<K>* add(std::string_view name, Usage usage, const typename K::Value& defaultValue,
+                    K&& kind, Storage&& storage);
   // Where a new option called `name` goes in the table, which has room for it. Aborts for a name
   // that cannot be declared.
   struct FreeSlot {
@@ -246,8 +246,8 @@ class OptionSet {
   FreeSlot freeSlotFor(std::string_view name);
   // The record of an option or a positional, made in the arena and entered nowhere yet.
   template <OptionKind K, typename Storage>
-  RecordFor<K>* makeRecord(std::string_view name, Usage usage, const K::Value& defaultValue,
-                           K&& kind, Storage&& storage);
+  RecordFor<K>* makeRecord(std::string_view name, Usage usage,
+                           const typename K::Value& defaultValue, K&& kind, Storage&& storage);
   void makeRoomForOneMore();
   // Memory for a record of `size` bytes with copies of `texts` behind it; `texts` then views
   // the copies.

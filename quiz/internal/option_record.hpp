@@ -124,7 +124,7 @@ namespace quiz {
 
 template <OptionKind K, typename Storage>
 OptionSet::RecordFor<K>* OptionSet::makeRecord(std::string_view name, Usage usage,
-                                               const K::Value& defaultValue, K&& kind,
+                                               const typename K::Value& defaultValue, K&& kind,
                                                Storage&& storage) {
   const auto defaultText = kind.format(defaultValue);  // a string, or a view of text that lasts
   const bool defaultIsZero = kind.isZero(defaultValue);
@@ -136,7 +136,8 @@ OptionSet::RecordFor<K>* OptionSet::makeRecord(std::string_view name, Usage usag
 
 template <OptionKind K, typename Storage>
 OptionSet::RecordFor<K>* OptionSet::add(std::string_view name, Usage usage,
-                                        const K::Value& defaultValue, K&& kind, Storage&& storage) {
+                                        const typename K::Value& defaultValue, K&& kind,
+                                        Storage&& storage) {
   const FreeSlot slot = freeSlotFor(name);
   auto* option =
       makeRecord(name, usage, defaultValue, std::move(kind), std::forward<Storage>(storage));

@@ -50,21 +50,20 @@ struct ScriptOption {
   std::string description;
 };
 
-// The options in listing order, then "-help", which asks for the listing unless the program
-// gave that name to an option, as its name or an alias.
+// The options in listing order, then "-help" when it still asks for the listing; of the help
+// names, the scripts offer only the long one.
 std::vector<ScriptOption> scriptOptions(const OptionSet& options) {
   std::vector<ScriptOption> result;
-  bool helpDeclared = false;
   options.visit([&](const OptionInfo& option) {
     std::vector<std::string_view> names = {option.name};
     names.insert(names.end(), option.aliases.begin(), option.aliases.end());
-    helpDeclared = helpDeclared || std::find(names.begin(), names.end(), "help") != names.end();
     result.push_back({.names = std::move(names),
                       .mode = valueModeWord(option),
                       .words = option.words,
                       .description = descriptionOf(option.usage)});
   });
-  if (!helpDeclared) {
+  const std::vector<std::string_view> helpNames = options.helpNames();
+  if (std::find(helpNames.begin(), helpNames.end(), "help") != helpNames.end()) {
     result.push_back(
         {.names = {"help"}, .mode = "alone", .words = {}, .description = "show the usage listing"});
   }

@@ -1,13 +1,13 @@
 #include "quiz/presentation/man_page.hpp"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "quiz/internal/rules.hpp"
 #include "quiz/internal/utf8.hpp"
-#include "quiz/quote.hpp"
 #include "quiz/settings.hpp"
-#include "quiz/sources/option_files.hpp"
+#include "quiz/sources/option_file_limits.hpp"
 
 namespace quiz {
 namespace {
@@ -148,32 +148,17 @@ void appendOptionName(std::string& out, std::string_view name) {
   out.append("\\fR");
 }
 
-std::string upperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& byte : upper) {
-    if (byte >= 'a' && byte <= 'z')
-      byte = static_cast<char>(byte - 'a' + 'A');
-  }
-  return upper;
-}
-
 // "PATTERN [FILE...]": the declared positionals, for a synopsis without operands.
 std::string positionalOperands(const OptionSet& options) {
   std::string operands;
-  for (const PositionalInfo& positional : options.positionals()) {
-    std::string form(positional.name);
-    if (positional.variadic)
-      form += "...";
-    if (!positional.required)
-      form = "[" + form + "]";
-    operands.append(operands.empty() ? "" : " ").append(form);
-  }
+  for (const PositionalInfo& positional : options.positionals())
+    operands.append(operands.empty() ? "" : " ").append(internal::positionalForm(positional));
   return operands;
 }
 
 void appendHeader(std::string& out, const OptionSet& options, const ManPageTexts& texts) {
   out.append(".\\\" Generated from the program's options.\n.TH");
-  appendMacroArgument(out, upperCase(texts.programName));
+  appendMacroArgument(out, internal::asciiUpperCase(texts.programName));
   appendMacroArgument(out, texts.section);
   appendMacroArgument(out, texts.date);
   // A missing version or summary takes its separator with it.
@@ -198,14 +183,10 @@ void appendHeader(std::string& out, const OptionSet& options, const ManPageTexts
 }
 
 // ".TP", the option's names and value, then its usage and the facts the listing shows. The
-// names come as in the usage listing: the shorter first, ties in byte order.
+// names come in the order of the listing's entry.
 void appendOption(std::string& out, const OptionInfo& option) {
   out.append(".TP\n");
-  std::vector<std::string_view> names = option.aliases;
-  names.push_back(option.name);
-  std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
+  const std::vector<std::string_view> names = internal::namesInEntryOrder(option);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0)
       out.append(", ");
@@ -228,18 +209,17 @@ void appendOption(std::string& out, const OptionInfo& option) {
       words.append(words.empty() ? "" : ", ").append(word);
     fact("One of: ", words);
   }
-  if (!option.defaultIsZero)
-    fact("Default: ", option.quotesDefault ? quote(option.defaultText) : option.defaultText);
+  if (const std::optional<std::string> shown =
+          internal::shownDefault(option.defaultText, option.defaultIsZero, option.quotesDefault))
+    fact("Default: ", *shown);
   if (!option.environmentVariable.empty())
     fact("Environment: ", option.environmentVariable);
 }
 
-// -h and -help, unless the program gave either name to an option of its own.
+// -h and -help, less a name the program gave to an option of its own.
 void appendHelpOption(std::string& out, const OptionSet& options) {
   std::string tag;
-  for (const std::string_view name : {"h", "help"}) {
-    if (options.lookup(name))
-      continue;
+  for (const std::string_view name : options.helpNames()) {
     if (!tag.empty())
       tag.append(", ");
     appendOptionName(tag, name);

@@ -11,14 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace quiz::internal {
+#include "quiz/sources/option_file_limits.hpp"
 
-// How deep files may name files: "@a" on the command line is 1, an "@b" in a is 2.
-inline constexpr std::size_t kOptionFileDepth = 8;
-// How much one scan reads: files that name each other line after line could otherwise make it
-// read more files than anyone could wait for, and a file or pipe may be endless.
-inline constexpr std::size_t kOptionFilesPerScan = 10000;
-inline constexpr std::size_t kOptionFileMebibytesPerScan = 64;
+namespace quiz::internal {
 
 // Reads the files of one scan and keeps their arguments, and the list the scan goes on with,
 // until it is cleared.
