@@ -201,10 +201,7 @@ inline std::vector<std::size_t> groupRanks(std::span<const OptionInfo> options) 
   return ranks;
 }
 
-// The listing of `source`, each header, paragraph, heading and entry written to `sink` as one
-// piece: the usage line; the description; "Arguments:" and the declared positionals; the
-// options in name or declaration order, under their group headings when the listing has
-// sections. Plain leaves out what only settings give, as known absent.
+// The layout of a set made without settings.
 inline constexpr Layout kPlainLayout{.width = 0, .indentsEveryLine = false, .inSections = false};
 
 // The listing of a set with settings, each header, paragraph, heading and entry written to

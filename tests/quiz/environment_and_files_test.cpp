@@ -648,6 +648,9 @@ TEST_F(Version, EndsTheScanWhereItStands) {
       {{"-version"}, ScanOutcome::Kind::versionRequested},
       {{"--version"}, ScanOutcome::Kind::versionRequested},
       {{"-version=false"}, ScanOutcome::Kind::versionRequested},
+      {{"-version=anything"}, ScanOutcome::Kind::versionRequested},
+      {{"--version="}, ScanOutcome::Kind::versionRequested},
+      {{"-version", "-v=maybe"}, ScanOutcome::Kind::versionRequested},
       {{"-v", "-version", "-bogus"}, ScanOutcome::Kind::versionRequested},
       {{"-bogus", "-version"}, ScanOutcome::Kind::error},
       {{"-h", "-version"}, ScanOutcome::Kind::helpRequested},
@@ -660,6 +663,66 @@ TEST_F(Version, EndsTheScanWhereItStands) {
   // A request earlier does not leak into the next scan's error.
   const Argv bad{"-bogus"};
   EXPECT_EQ(options.scan(bad.list()).message, "flag provided but not defined: -bogus");
+}
+
+// The options before it are applied; those after it are not read.
+TEST_F(Version, AppliesTheOptionsBeforeItOnly) {
+  const Argv before{"-v", "-version"};
+  EXPECT_EQ(options.scan(before.list()).kind, ScanOutcome::Kind::versionRequested);
+  EXPECT_TRUE(*verbose);
+  OptionSet fresh{Settings{.version = "prog 1.2.3"}};
+  bool* freshVerbose = fresh.declare<BooleanKind>("v", false, Usage("say more"));
+  const Argv after{"-version", "-v"};
+  EXPECT_EQ(fresh.scan(after.list()).kind, ScanOutcome::Kind::versionRequested);
+  EXPECT_FALSE(*freshVerbose);
+  EXPECT_FALSE(fresh.wasSet("version"));
+}
+
+// A renamed version option asks for the version under its name only.
+TEST_F(Version, RenamedAsksUnderItsNameOnly) {
+  OptionSet renamed(Settings{.version = "prog 2", .versionOption = "show-version"});
+  for (const std::string arg : {"-show-version", "--show-version", "-show-version=x"}) {
+    const Argv argv{arg};
+    EXPECT_EQ(renamed.scan(argv.list()).kind, ScanOutcome::Kind::versionRequested) << arg;
+  }
+  const Argv old{"-version"};
+  EXPECT_EQ(renamed.scan(old.list()).message, "flag provided but not defined: -version");
+  EXPECT_EQ(renamed.set("show-version", "x").message,
+            "invalid boolean value \"x\" for -show-version: the version is asked for by the "
+            "command line only");
+  StringSink help;
+  StringSink errors;
+  EXPECT_EQ(
+      reportScanStop({ScanOutcome::Kind::versionRequested, {}}, renamed, "prog", errors, help), 0);
+  EXPECT_EQ(help.text(), "prog 2\n");
+  EXPECT_EQ(errors.text(), "");
+}
+
+// A program may build a version request itself; a set with no version line answers it with
+// nothing at all, not an empty line.
+TEST_F(Version, RequestWithoutAVersionLineWritesNothing) {
+  const auto check = [](const OptionSet& set, const char* label) {
+    StringSink errors;
+    StringSink help;
+    EXPECT_EQ(reportScanStop(ScanOutcome{ScanOutcome::Kind::versionRequested, {}}, set, "prog",
+                             errors, help),
+              0)
+        << label;
+    EXPECT_EQ(help.text(), "") << label;
+    EXPECT_EQ(errors.text(), "") << label;
+    StringSink both;
+    EXPECT_EQ(
+        reportScanStop(ScanOutcome{ScanOutcome::Kind::versionRequested, {}}, set, "prog", both), 0)
+        << label;
+    EXPECT_EQ(both.text(), "") << label;
+  };
+  OptionSet plain;
+  plain.declare<BooleanKind>("v", false, Usage("say more"));
+  check(plain, "without settings");
+  OptionSet withSettings{Settings{.shortErrors = true, .versionOption = "ver"}};
+  withSettings.declare<BooleanKind>("v", false, Usage("say more"));
+  check(withSettings, "with settings but no version");
+  EXPECT_FALSE(withSettings.lookup("ver"));
 }
 
 TEST_F(Version, WinsOverMissingPositionalsAndRequiredOptions) {
@@ -699,6 +762,10 @@ TEST_F(Version, SettingItByNameIsAnError) {
   EXPECT_EQ(options.set("version", "true").message,
             "invalid boolean value \"true\" for -version: the version is asked for by the "
             "command line only");
+  EXPECT_EQ(options.set("version", "x").message,
+            "invalid boolean value \"x\" for -version: the version is asked for by the "
+            "command line only");
+  EXPECT_FALSE(options.wasSet("version"));
   const Argv argv{"-v"};
   EXPECT_TRUE(options.scan(argv.list()).completed());
 }

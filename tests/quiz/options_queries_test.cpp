@@ -110,6 +110,95 @@ TEST(AcceptedDeclaration, DeclaredHIsAnOrdinaryOption) {
   EXPECT_EQ(options.scan(longForm).kind, ScanOutcome::Kind::helpRequested);
 }
 
+// helpNames: "h" and "help", in that order, less those an option has as its name or an alias;
+// a declared positional's name is no option name.
+struct HelpNamesCase {
+  std::string label;
+  Settings settings;
+  void (*declare)(OptionSet&);
+  std::vector<std::string_view> names;
+};
+
+void PrintTo(const HelpNamesCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class HelpNames : public testing::TestWithParam<HelpNamesCase> {};
+
+TEST_P(HelpNames, AreTheHelpNamesNoOptionHas) {
+  OptionSet options(GetParam().settings);
+  GetParam().declare(options);
+  EXPECT_EQ(options.helpNames(), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HelpNames,
+    testing::Values(
+        HelpNamesCase{"none_declared", Settings{}, [](OptionSet&) {}, {"h", "help"}},
+        HelpNamesCase{"others_declared",
+                      Settings{},
+                      [](OptionSet& o) {
+                        o.declare<BooleanKind>("H", false, Usage("u"));
+                        o.declare<BooleanKind>("helps", false, Usage("u"));
+                        o.declare<BooleanKind>("hel", false, Usage("u"));
+                      },
+                      {"h", "help"}},
+        HelpNamesCase{"h_declared",
+                      Settings{},
+                      [](OptionSet& o) { o.declare<IntegerKind>("h", 0, Usage("height")); },
+                      {"help"}},
+        HelpNamesCase{"help_declared",
+                      Settings{},
+                      [](OptionSet& o) { o.declare<BooleanKind>("help", false, Usage("u")); },
+                      {"h"}},
+        HelpNamesCase{"both_declared",
+                      Settings{},
+                      [](OptionSet& o) {
+                        o.declare<BooleanKind>("help", false, Usage("u"));
+                        o.declare<BooleanKind>("h", false, Usage("u"));
+                      },
+                      {}},
+        HelpNamesCase{"h_as_alias",
+                      Settings{},
+                      [](OptionSet& o) {
+                        o.declare<BooleanKind>("human", false, Usage("u"));
+                        o.addAlias("human", "h");
+                      },
+                      {"help"}},
+        HelpNamesCase{"help_as_alias",
+                      Settings{},
+                      [](OptionSet& o) {
+                        o.declare<BooleanKind>("manual", false, Usage("u"));
+                        o.addAlias("manual", "help");
+                      },
+                      {"h"}},
+        HelpNamesCase{"version_option_named_help",
+                      Settings{.version = "prog 1", .versionOption = "help"},
+                      [](OptionSet&) {},
+                      {"h"}},
+        HelpNamesCase{"positional_named_h",
+                      Settings{},
+                      [](OptionSet& o) {
+                        o.declarePositional<StringKind>("h", "", Usage("u"), Presence::optional);
+                      },
+                      {"h", "help"}}),
+    [](const auto& info) { return info.param.label; });
+
+// What helpNames answers is what a scan does: a name it gives asks for help, any other is the
+// option's.
+TEST(HelpNamesScanned, AskForHelp) {
+  OptionSet options;
+  std::int64_t* h = options.declare<IntegerKind>("h", 0, Usage("height"));
+  for (const std::string_view name : options.helpNames()) {
+    const std::string arg = "-" + std::string(name);
+    const char* const args[] = {arg.c_str()};
+    EXPECT_EQ(options.scan(args).kind, ScanOutcome::Kind::helpRequested) << name;
+  }
+  const char* const args[] = {"-h", "3"};
+  ASSERT_TRUE(options.scan(args).completed());
+  EXPECT_EQ(*h, 3);
+}
+
 // Names that share their first bytes, are prefixes of one another or are longer than eight bytes
 // must each find exactly themselves.
 TEST(Lookup, FindsEachNameAmongNeighbours) {

@@ -3,9 +3,11 @@
 // declaration order, groups, and wrapping at a given width or at a terminal's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "quiz/settings.hpp"
+#include "tests/support/capturing_sink.hpp"
 
 namespace quiz {
 namespace {
@@ -38,6 +41,9 @@ void PrintTo(const ListingCase& c, std::ostream* out) {
 }
 
 class Listing : public testing::TestWithParam<ListingCase> {};
+
+// Names each case of a table after its label, in test names and in messages.
+constexpr auto byLabel = [](const auto& info) { return info.param.label; };
 
 TEST_P(Listing, IsWrittenAsSpecified) {
   OptionSet options(GetParam().settings);
@@ -212,6 +218,361 @@ TEST(ListingPieces, AreTheHeaderAndOneEntryEach) {
             (std::vector<std::string>{"Usage of prog:\n", "\nDoes things.\n", "\nOptions:\n",
                                       "  -a\n    \tay\n", "  -b\n    \tbee\n"}));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The layout follows from the set's settings and declarations only. A set made without settings
+// (or with Settings{}) keeps a usage text's later lines as given, whatever per-option settings
+// or positionals it has; a call that changes another option, or nothing at all, leaves alpha's
+// entry as it was.
+
+// The piece of a listing that starts with `start`.
+std::string pieceOf(const std::vector<std::string>& pieces, std::string_view start) {
+  for (const std::string& piece : pieces) {
+    if (piece.starts_with(start))
+      return piece;
+  }
+  return "(no piece starts with " + std::string(start) + ")";
+}
+
+std::vector<std::string> listingPieces(const OptionSet& options) {
+  testsupport::CapturingSink sink;
+  options.writeListing(sink, "prog");
+  return sink.pieces;
+}
+
+struct PerOptionCall {
+  std::string label;
+  void (*call)(OptionSet&);
+  std::string alphaEntry;       // alpha's entry after the call
+  bool changesNothing = false;  // the whole listing is as without the call
+};
+
+void PrintTo(const PerOptionCall& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class LayoutWithoutSettings : public testing::TestWithParam<PerOptionCall> {
+ protected:
+  static void declare(OptionSet& o) {
+    o.declare<StringKind>("alpha", "", Usage("line one\nline two"));
+    o.declare<StringKind>("beta", "", Usage("b"));
+    o.declare<BooleanKind>("quiet", false, Usage("say less"));
+  }
+};
+
+constexpr std::string_view kPlainAlpha = "  -alpha string\n    \tline one\nline two\n";
+
+TEST_P(LayoutWithoutSettings, KeepsLaterLinesAsGivenWhateverTheCall) {
+  const PerOptionCall& c = GetParam();
+  OptionSet without;
+  declare(without);
+  const std::vector<std::string> before = listingPieces(without);
+  ASSERT_EQ(pieceOf(before, "  -alpha"), kPlainAlpha);
+  // Made without settings and with Settings{}: the same set.
+  for (const bool withDefaults : {false, true}) {
+    OptionSet with = withDefaults ? OptionSet{Settings{}} : OptionSet{};
+    declare(with);
+    c.call(with);
+    const std::vector<std::string> after = listingPieces(with);
+    const std::string alpha = pieceOf(after, c.alphaEntry.substr(0, c.alphaEntry.find('\n')));
+    EXPECT_EQ(alpha, c.alphaEntry) << "Settings{}: " << withDefaults;
+    if (c.changesNothing) {
+      EXPECT_EQ(after, before) << "Settings{}: " << withDefaults;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LayoutWithoutSettings,
+    testing::Values(
+        // Calls that change nothing the listing shows.
+        PerOptionCall{"no_variable_for_beta",
+                      [](OptionSet& o) { o.setEnvironmentVariable("beta", ""); },
+                      std::string(kPlainAlpha), true},
+        PerOptionCall{"no_variable_for_alpha",
+                      [](OptionSet& o) { o.setEnvironmentVariable("alpha", ""); },
+                      std::string(kPlainAlpha), true},
+        PerOptionCall{"placeholder_of_a_boolean",
+                      [](OptionSet& o) { o.setPlaceholder("quiet", "WHEN"); },
+                      std::string(kPlainAlpha), true},
+        PerOptionCall{"empty_placeholder", [](OptionSet& o) { o.setPlaceholder("beta", ""); },
+                      std::string(kPlainAlpha), true},
+        PerOptionCall{"empty_group", [](OptionSet& o) { o.setGroup("beta", ""); },
+                      std::string(kPlainAlpha), true},
+        // Calls that change beta's entry or the listing around alpha's entry.
+        PerOptionCall{"alias_for_beta", [](OptionSet& o) { o.addAlias("beta", "b"); },
+                      std::string(kPlainAlpha)},
+        PerOptionCall{"placeholder_for_beta",
+                      [](OptionSet& o) { o.setPlaceholder("beta", "WORD"); },
+                      std::string(kPlainAlpha)},
+        PerOptionCall{"variable_for_beta",
+                      [](OptionSet& o) { o.setEnvironmentVariable("beta", "BETA"); },
+                      std::string(kPlainAlpha)},
+        PerOptionCall{"beta_required", [](OptionSet& o) { o.require("beta"); },
+                      std::string(kPlainAlpha)},
+        PerOptionCall{"beta_in_a_group", [](OptionSet& o) { o.setGroup("beta", "More"); },
+                      std::string(kPlainAlpha)},
+        PerOptionCall{"alpha_in_a_group", [](OptionSet& o) { o.setGroup("alpha", "More"); },
+                      std::string(kPlainAlpha)},
+        PerOptionCall{"a_positional",
+                      [](OptionSet& o) {
+                        o.declarePositional<StringKind>("FILE", "", Usage("f"), Presence::required);
+                      },
+                      std::string(kPlainAlpha)},
+        PerOptionCall{"a_variadic",
+                      [](OptionSet& o) {
+                        o.declareVariadic<StringKind>("FILE", Usage("f"), Presence::optional);
+                      },
+                      std::string(kPlainAlpha)},
+        // Calls on alpha that show in its head or after its text, and still leave its later
+        // line as given.
+        PerOptionCall{"alias_for_alpha", [](OptionSet& o) { o.addAlias("alpha", "a"); },
+                      "  -a, -alpha string\n    \tline one\nline two\n"},
+        PerOptionCall{"placeholder_for_alpha",
+                      [](OptionSet& o) { o.setPlaceholder("alpha", "TEXT"); },
+                      "  -alpha TEXT\n    \tline one\nline two\n"},
+        PerOptionCall{"alpha_required", [](OptionSet& o) { o.require("alpha"); },
+                      "  -alpha string\n    \tline one\nline two (required)\n"},
+        PerOptionCall{"variable_for_alpha",
+                      [](OptionSet& o) { o.setEnvironmentVariable("alpha", "ALPHA"); },
+                      "  -alpha string\n    \tline one\nline two [$ALPHA]\n"}),
+    byLabel);
+
+// The case that once re-indented alpha: a call that changes nothing for beta leaves the listing
+// as it was, byte for byte.
+TEST(LayoutWithoutSettings, NoVariableForAnotherOptionChangesNoByte) {
+  const auto declare = [](OptionSet& o) {
+    o.declare<StringKind>("alpha", "", Usage("line one\nline two"));
+    o.declare<StringKind>("beta", "", Usage("b"));
+  };
+  OptionSet without;
+  declare(without);
+  OptionSet with;
+  declare(with);
+  with.setEnvironmentVariable("beta", "");
+  EXPECT_EQ(listing(with), listing(without));
+  EXPECT_EQ(listing(with),
+            "Usage of prog:\n  -alpha string\n    \tline one\nline two\n  -beta string\n    \tb\n");
+}
+
+// Any setting that differs from Settings{}, even one the listing never shows, indents every
+// line of a usage text.
+struct LayoutSettingsCase {
+  std::string label;
+  Settings settings;
+};
+
+void PrintTo(const LayoutSettingsCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class LayoutWithSettings : public testing::TestWithParam<LayoutSettingsCase> {};
+
+const char* readNoEnvironment(const char*) {
+  return nullptr;
+}
+
+TEST_P(LayoutWithSettings, IndentsEveryLineOfAUsageText) {
+  OptionSet options(GetParam().settings);
+  options.declare<StringKind>("alpha", "", Usage("line one\nline two"));
+  EXPECT_EQ(listing(options), "Usage of prog:\n  -alpha string\n    \tline one\n    \tline two\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LayoutWithSettings,
+    testing::Values(
+        LayoutSettingsCase{"short_errors", Settings{.shortErrors = true}},
+        LayoutSettingsCase{"options_among_positionals", Settings{.optionsAmongPositionals = true}},
+        LayoutSettingsCase{"option_files", Settings{.optionFiles = true}},
+        LayoutSettingsCase{"environment_lookup", Settings{.environment = readNoEnvironment}},
+        LayoutSettingsCase{"width_without_wrapping", Settings{.width = 40}},
+        LayoutSettingsCase{"version_option_without_version",
+                           Settings{.versionOption = "show-version"}}),
+    byLabel);
+
+// ---------------------------------------------------------------------------------------------
+// Groups follow the options in none, in the order their first option was declared: neither by
+// their names' bytes nor by the order setGroup was called in.
+
+void declareInterleavedGroups(OptionSet& o) {
+  o.declare<BooleanKind>("zoom", false, Usage("z"));
+  o.declare<BooleanKind>("beta", false, Usage("b"));
+  o.declare<BooleanKind>("apple", false, Usage("a"));
+  o.declare<BooleanKind>("yak", false, Usage("y"));
+  o.declare<BooleanKind>("mid", false, Usage("m"));
+  o.declare<BooleanKind>("alpha", false, Usage("al"));
+  o.declare<BooleanKind>("cat", false, Usage("c"));
+  o.declare<BooleanKind>("xeno", false, Usage("x"));
+  // Groups named in the reverse of the order their first options were declared in.
+  o.setGroup("cat", "Animals");
+  o.setGroup("xeno", "Display");
+  o.setGroup("mid", "Core");
+  o.setGroup("yak", "Display");
+  o.setGroup("apple", "Core");
+  o.setGroup("zoom", "Display");
+}
+
+INSTANTIATE_TEST_SUITE_P(Interleaved, Listing,
+                         testing::Values(ListingCase{"interleaved_groups_by_name", Settings{},
+                                                     declareInterleavedGroups,
+                                                     "Usage of prog:\n"
+                                                     "\nOptions:\n"
+                                                     "  -alpha\n    \tal\n"
+                                                     "  -beta\n    \tb\n"
+                                                     "\nDisplay:\n"
+                                                     "  -xeno\n    \tx\n"
+                                                     "  -yak\n    \ty\n"
+                                                     "  -zoom\n    \tz\n"
+                                                     "\nCore:\n"
+                                                     "  -apple\n    \ta\n"
+                                                     "  -mid\n    \tm\n"
+                                                     "\nAnimals:\n"
+                                                     "  -cat\n    \tc\n"},
+                                         ListingCase{"interleaved_groups_by_declaration",
+                                                     Settings{.order = ListingOrder::byDeclaration},
+                                                     declareInterleavedGroups,
+                                                     "Usage of prog:\n"
+                                                     "\nOptions:\n"
+                                                     "  -beta\n    \tb\n"
+                                                     "  -alpha\n    \tal\n"
+                                                     "\nDisplay:\n"
+                                                     "  -zoom\n    \tz\n"
+                                                     "  -yak\n    \ty\n"
+                                                     "  -xeno\n    \tx\n"
+                                                     "\nCore:\n"
+                                                     "  -apple\n    \ta\n"
+                                                     "  -mid\n    \tm\n"
+                                                     "\nAnimals:\n"
+                                                     "  -cat\n    \tc\n"}),
+                         byLabel);
+
+// Many options in interleaved groups, against a listing built here the plain way: the groups
+// in the order their first option appears in a walk over the declarations, then each group's
+// options picked out by a walk of its own.
+class ManyInterleavedGroups : public testing::TestWithParam<ListingOrder> {};
+
+TEST_P(ManyInterleavedGroups, ListAsTheSimpleWalkDoes) {
+  struct Declared {
+    std::string name;
+    std::string group;
+  };
+  std::vector<Declared> declared;
+  for (unsigned i = 0; i < 120; ++i) {
+    // Names whose byte order is not the declaration order; groups met in a scrambled order,
+    // every fifth option in none.
+    const unsigned scrambled = (i * 37) % 120;
+    std::string name = std::string("o").append(std::to_string(scrambled));
+    std::string group =
+        i % 5 == 0 ? std::string() : std::string("G").append(std::to_string((i * 7 + 3) % 11));
+    declared.push_back({std::move(name), std::move(group)});
+  }
+  OptionSet options{Settings{.order = GetParam()}};
+  for (const Declared& each : declared) {
+    options.declare<BooleanKind>(each.name, false, Usage("u"));
+    if (!each.group.empty())
+      options.setGroup(each.name, each.group);
+  }
+
+  std::vector<std::string> groups{""};
+  for (const Declared& each : declared) {
+    if (std::find(groups.begin(), groups.end(), each.group) == groups.end())
+      groups.push_back(each.group);
+  }
+  std::string expected = "Usage of prog:\n";
+  for (const std::string& group : groups) {
+    std::vector<std::string> names;
+    for (const Declared& each : declared) {
+      if (each.group == group)
+        names.push_back(each.name);
+    }
+    if (GetParam() == ListingOrder::byName)
+      std::sort(names.begin(), names.end());
+    expected.append("\n").append(group.empty() ? std::string("Options") : group).append(":\n");
+    for (const std::string& name : names)
+      expected.append("  -").append(name).append("\n    \tu\n");
+  }
+  EXPECT_EQ(listing(options), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, ManyInterleavedGroups,
+                         testing::Values(ListingOrder::byName, ListingOrder::byDeclaration),
+                         [](const auto& info) {
+                           return info.param == ListingOrder::byName ? "byName" : "byDeclaration";
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// A declared positional's default is shown as an option's is: quoted for a kind that quotes,
+// and not at all when it is the kind's zero.
+
+TEST(PositionalDefaultsInTheListing, AreShownAsAnOptionsAre) {
+  OptionSet options;
+  options.declarePositional<StringKind>("PATTERN", "a b", Usage("what"), Presence::optional);
+  options.declarePositional<StringKind>("SEP", "", Usage("between"), Presence::optional);
+  options.declarePositional<IntegerKind>("COUNT", 0, Usage("how many"), Presence::optional);
+  options.declarePositional<IntegerKind>("MAX", -3, Usage("at most"), Presence::optional);
+  options.declarePositional<BooleanKind>("ON", true, Usage("on"), Presence::optional);
+  options.declareVariadic<StringKind>("FILE", Usage("where"), Presence::optional);
+  EXPECT_EQ(listing(options),
+            "Usage: prog [options] [PATTERN] [SEP] [COUNT] [MAX] [ON] [FILE...]\n"
+            "\nArguments:\n"
+            "  PATTERN\n    \twhat (default \"a b\")\n"
+            "  SEP\n    \tbetween\n"
+            "  COUNT\n    \thow many\n"
+            "  MAX\n    \tat most (default -3)\n"
+            "  ON\n    \ton (default true)\n"
+            "  FILE...\n    \twhere\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// writeUsage, the name since the first release, writes what writeListing writes, piece by piece.
+
+struct ListingNamesCase {
+  std::string label;
+  Settings settings;
+  void (*declare)(OptionSet&);
+};
+
+void PrintTo(const ListingNamesCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class ListingNames : public testing::TestWithParam<ListingNamesCase> {};
+
+TEST_P(ListingNames, WriteTheSamePieces) {
+  OptionSet options(GetParam().settings);
+  GetParam().declare(options);
+  testsupport::CapturingSink byListing;
+  testsupport::CapturingSink byUsage;
+  options.writeListing(byListing, "prog");
+  options.writeUsage(byUsage, "prog");
+  EXPECT_FALSE(byListing.pieces.empty());
+  EXPECT_EQ(byUsage.pieces, byListing.pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListingNames,
+    testing::Values(
+        ListingNamesCase{"no_options", Settings{}, [](OptionSet&) {}},
+        ListingNamesCase{"without_settings", Settings{},
+                         [](OptionSet& o) {
+                           o.declare<StringKind>("word", "foo", Usage("a string\nsecond"));
+                           o.declare<IntegerKind>("numb", 42, Usage("an int"));
+                         }},
+        ListingNamesCase{"per_option_settings", Settings{}, declareSearchOptions},
+        ListingNamesCase{"interleaved_groups", Settings{.order = ListingOrder::byDeclaration},
+                         declareInterleavedGroups},
+        ListingNamesCase{"everything",
+                         Settings{.description = "Finds things.",
+                                  .wrap = Wrap::atWidth,
+                                  .width = 20,
+                                  .environmentPrefix = "P_",
+                                  .version = "prog 1"},
+                         [](OptionSet& o) {
+                           declareSearchOptions(o);
+                           o.declarePositional<StringKind>("PATTERN", "x", Usage("what to find"),
+                                                           Presence::optional);
+                         }}),
+    byLabel);
 
 // ---------------------------------------------------------------------------------------------
 // Wrapping at the terminal's width: a pseudo-terminal of a known size stands in for one.

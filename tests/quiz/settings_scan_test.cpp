@@ -271,6 +271,77 @@ TEST(DeclaredPositionalsQuery, ListsNameKindUsageAndHowTheyAreTaken) {
   EXPECT_FALSE(options.lookup("PATTERN"));
 }
 
+// What the listing shows for a positional's default, as it is for an option: the default's text,
+// whether it is the kind's zero, and whether the kind quotes it.
+struct PositionalDefaultCase {
+  std::string label;
+  void (*declare)(OptionSet&);
+  std::string defaultText;
+  bool defaultIsZero;
+  bool quotesDefault;
+};
+
+void PrintTo(const PositionalDefaultCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class PositionalDefaultInfo : public testing::TestWithParam<PositionalDefaultCase> {};
+
+TEST_P(PositionalDefaultInfo, AreKeptWithTheDeclaration) {
+  const PositionalDefaultCase& c = GetParam();
+  OptionSet options;
+  c.declare(options);
+  const std::vector<PositionalInfo> infos = options.positionals();
+  ASSERT_EQ(infos.size(), 1U);
+  EXPECT_EQ(infos[0].defaultText, c.defaultText);
+  EXPECT_EQ(infos[0].defaultIsZero, c.defaultIsZero);
+  EXPECT_EQ(infos[0].quotesDefault, c.quotesDefault);
+  // A scan that gives it a value changes what it holds, not the default it was declared with.
+  const Argv argv{"1"};
+  ASSERT_TRUE(options.scan(argv.list()).completed());
+  EXPECT_EQ(options.positionals()[0].defaultText, c.defaultText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PositionalDefaultInfo,
+    testing::Values(PositionalDefaultCase{"string",
+                                          [](OptionSet& o) {
+                                            o.declarePositional<StringKind>(
+                                                "S", "a \"b\"", Usage("s"), Presence::optional);
+                                          },
+                                          "a \"b\"", false, true},
+                    PositionalDefaultCase{"empty_string",
+                                          [](OptionSet& o) {
+                                            o.declarePositional<StringKind>("S", "", Usage("s"),
+                                                                            Presence::optional);
+                                          },
+                                          "", true, true},
+                    PositionalDefaultCase{"integer",
+                                          [](OptionSet& o) {
+                                            o.declarePositional<IntegerKind>("N", -12, Usage("n"),
+                                                                             Presence::optional);
+                                          },
+                                          "-12", false, false},
+                    PositionalDefaultCase{"zero",
+                                          [](OptionSet& o) {
+                                            o.declarePositional<IntegerKind>("N", 0, Usage("n"),
+                                                                             Presence::required);
+                                          },
+                                          "0", true, false},
+                    PositionalDefaultCase{"boolean_true",
+                                          [](OptionSet& o) {
+                                            o.declarePositional<BooleanKind>("B", true, Usage("b"),
+                                                                             Presence::optional);
+                                          },
+                                          "true", false, false}),
+    byLabel);
+
+TEST(PositionalDefaultInfoVariadic, IsItsEmptyList) {
+  OptionSet options;
+  options.declareVariadic<IntegerKind>("N", Usage("numbers"), Presence::optional);
+  EXPECT_TRUE(options.positionals().at(0).defaultIsZero);
+}
+
 struct RefusedPositional {
   std::string label;
   void (*declare)(OptionSet&);
@@ -513,6 +584,61 @@ TEST(ShortErrors, NameTheHelpOptionThatIsLeft) {
   options.declare<BooleanKind>("help", false, Usage("helpful"));
   EXPECT_EQ(report(options, {"-x"}).errors, "flag provided but not defined: -x\n");
 }
+
+// The line names the first help name that no option has taken, by declaration, alias or the
+// version option; a declared positional takes no option name.
+struct HelpLineCase {
+  std::string label;
+  Settings settings;
+  void (*declare)(OptionSet&);
+  std::string helpLine;  // after the message; empty: none
+};
+
+void PrintTo(const HelpLineCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class ShortErrorHelpLine : public testing::TestWithParam<HelpLineCase> {};
+
+TEST_P(ShortErrorHelpLine, NamesTheFirstHelpNameLeft) {
+  const HelpLineCase& c = GetParam();
+  OptionSet options(c.settings);
+  c.declare(options);
+  const Report bad = report(options, {"-x"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.errors, "flag provided but not defined: -x\n" + c.helpLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShortErrorHelpLine,
+    testing::Values(
+        HelpLineCase{"none_taken", Settings{.shortErrors = true}, [](OptionSet&) {},
+                     "Run 'qgrep -h' for usage.\n"},
+        HelpLineCase{"h_by_alias", Settings{.shortErrors = true},
+                     [](OptionSet& o) {
+                       o.declare<BooleanKind>("human", false, Usage("human"));
+                       o.addAlias("human", "h");
+                     },
+                     "Run 'qgrep -help' for usage.\n"},
+        HelpLineCase{"help_only", Settings{.shortErrors = true},
+                     [](OptionSet& o) { o.declare<BooleanKind>("help", false, Usage("helpful")); },
+                     "Run 'qgrep -h' for usage.\n"},
+        HelpLineCase{"both_by_aliases", Settings{.shortErrors = true},
+                     [](OptionSet& o) {
+                       o.declare<BooleanKind>("human", false, Usage("human"));
+                       o.addAlias("human", "h");
+                       o.addAlias("human", "help");
+                     },
+                     ""},
+        HelpLineCase{"h_by_the_version_option",
+                     Settings{.shortErrors = true, .version = "qgrep 1", .versionOption = "h"},
+                     [](OptionSet&) {}, "Run 'qgrep -help' for usage.\n"},
+        HelpLineCase{"positional_named_h", Settings{.shortErrors = true},
+                     [](OptionSet& o) {
+                       o.declarePositional<StringKind>("h", "", Usage("h"), Presence::optional);
+                     },
+                     "Run 'qgrep -h' for usage.\n"}),
+    byLabel);
 
 TEST(ShortErrorsOff, ShowTheListingAfterTheMessage) {
   OptionSet options;
