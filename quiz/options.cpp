@@ -110,6 +110,22 @@ ScanOutcome requested(ScanOutcome::Kind request) {
   return {request, {}};
 }
 
+// A request option ends the scan with its request. One that takes a value (a shell's name)
+// takes one of the words it offers, which the outcome carries.
+ScanOutcome requested(const OptionRecord& option, std::string_view value) {
+  const std::span<const std::string> words = option.words();
+  if (words.empty())
+    return requested(option.request);
+  if (std::find(words.begin(), words.end(), value) != words.end())
+    return {option.request, std::string(value)};
+  std::string reason = "must be one of ";
+  for (std::size_t i = 0; i < words.size(); ++i)
+    reason.append(i == 0 ? "" : ", ").append(words[i]);
+  std::string message = internal::refusedValueOpening(option.traits->badValueMessage, value);
+  message.append("flag -").append(option.texts.name).append(": ").append(reason);
+  return errorOutcome(std::move(message));
+}
+
 bool isOptionArgument(std::string_view arg) {
   return arg.size() >= 2 && arg[0] == '-';
 }
@@ -362,8 +378,12 @@ ScanOutcome OptionSet::scan(ArgList args) {
                         errorOutcome("flag needs an argument: -" + std::string(option->texts.name)),
                         argument);
     }
-    if (option->request != ScanOutcome::Kind::completed)
-      return requested(option->request);
+    if (option->request != ScanOutcome::Kind::completed) {
+      ScanOutcome request = requested(*option, value);
+      if (request.kind == ScanOutcome::Kind::error)
+        return placeError(extension_, std::move(request), args[next - 1]);
+      return request;
+    }
     if (std::optional<ScanOutcome> refused = internal::assignOrRefuse(*option, value))
       return placeError(extension_, *std::move(refused), args[next - 1]);
   }
@@ -419,6 +439,15 @@ int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
     case ScanOutcome::Kind::versionRequested:
       if (options.extension_ != nullptr)
         options.extension_->writeVersion(help);
+      return kRequestStatus;
+    case ScanOutcome::Kind::completionRequested:
+      if (const CompletionWriter writer = options.settings().completion) {
+        if (std::optional<std::string> failure =
+                writer(help, options, outcome.message, programName)) {
+          errors.write(*failure + '\n');
+          return kErrorStatus;
+        }
+      }
       return kRequestStatus;
     case ScanOutcome::Kind::error:
       errors.write(outcome.message + '\n');

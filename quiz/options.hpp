@@ -28,12 +28,15 @@ ArgList argumentsAfterProgramName(int argc, const char* const* argv);
 
 // How a scan, or setting an option by name, ended.
 struct ScanOutcome {
-  // helpRequested and versionRequested: a request ended the scan (a help name; the set's
-  // version option, Settings::version).
-  enum class Kind { completed, helpRequested, error, versionRequested };
+  // helpRequested, versionRequested and completionRequested: a request ended the scan (a help
+  // name; the set's version option, Settings::version; its completion option,
+  // Settings::completion).
+  enum class Kind { completed, helpRequested, error, versionRequested, completionRequested };
 
   Kind kind = Kind::completed;
-  std::string message;  // for an error, its one-line message without a line feed
+  // For an error, its one-line message without a line feed; for a completion request, the
+  // shell's name.
+  std::string message;
 
   bool completed() const { return kind == Kind::completed; }
 };
@@ -258,10 +261,10 @@ class OptionSet {
   // The slot of the name, or the free slot where it would go.
   std::size_t slotOf(std::string_view name, std::uint64_t nameHash) const;
   std::string_view copyText(std::string_view text);
-  // Declares an option that ends a scan with `request` when met (the version option); set()
-  // refuses it with `refusal`.
+  // Declares an option that ends a scan with `request` when met (the version and completion
+  // options); set() refuses it with `refusal`. With `words`, it takes one of them as its value.
   void declareRequest(std::string_view name, Usage usage, ScanOutcome::Kind request,
-                      std::string_view refusal);
+                      std::string_view refusal, std::span<const std::string> words);
 
   // What settings add (settings/): made by the first setting the program uses.
   internal::SettingsExtension& ensureSettings();

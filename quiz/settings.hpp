@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace quiz {
@@ -18,6 +20,28 @@ enum class Wrap {
   atWidth,          // at Settings::width columns
   atTerminalWidth,  // at the terminal's width when the listing goes to a terminal, else none
 };
+
+// The command-line conventions a set is scanned, listed and reported by.
+enum class Style {
+  // -name, -name=value, -name value; one dash or two mean the same. The first positional argument
+  // ends the options unless Settings::optionsAmongPositionals says otherwise.
+  singleDash,
+  // GNU conventions (docs/gnu-style.md): a one-byte name is a short option, -v, which may stand
+  // in a cluster (-vvv, -abc, -ofile); a longer name is a long option, --output, --output=file;
+  // options stand among positionals; messages name options as typed and begin with the program
+  // name; the listing puts each text in a column beside the names.
+  gnu,
+};
+
+class TextSink;
+class OptionSet;
+
+// Writes the completion script for the shell called `shell` ("bash", "zsh" or "fish"):
+// writeCompletionFor in quiz/presentation/completion.hpp. Gives why nothing was written, or
+// nothing when the script was.
+using CompletionWriter = std::optional<std::string> (*)(TextSink& sink, const OptionSet& options,
+                                                        std::string_view shell,
+                                                        std::string_view programName);
 
 // Reads the environment variable `name`: its value, or null when it is not set. std::getenv is
 // the usual one; a test passes its own.
@@ -56,6 +80,23 @@ struct Settings {
   // which ends a scan with ScanOutcome::Kind::versionRequested. Empty: no version option.
   std::string_view version = {};
   std::string_view versionOption = "version";
+  // Given, the set declares the option `completionOption`, which takes a shell's name and ends a
+  // scan with ScanOutcome::Kind::completionRequested; reportScanStop then writes the script with
+  // it. A request is never blocked by a missing required option or positional. Null: none.
+  CompletionWriter completion = nullptr;
+  std::string_view completionOption = "completion";
+
+  // The conventions of the command line (Style). In the GNU style, options stand among
+  // positionals unless `optionsEndAtFirstPositional` is set or the environment has
+  // POSIXLY_CORRECT; "--" always ends them.
+  Style style = Style::singleDash;
+  bool optionsEndAtFirstPositional = false;
+  // GNU style: a long name may be given by any beginning of it that no other long name shares
+  // (--qual for --quality).
+  bool abbreviations = false;
+  // The message for an unknown option names the declared names nearest to it ("did you mean
+  // -quality?"). Always on in the GNU style.
+  bool suggestions = false;
 
   bool operator==(const Settings&) const = default;
 };

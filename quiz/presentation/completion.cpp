@@ -539,4 +539,13 @@ std::optional<std::string> writeCompletion(TextSink& sink, const OptionSet& opti
   return std::nullopt;
 }
 
+std::optional<std::string> writeCompletionFor(TextSink& sink, const OptionSet& options,
+                                              std::string_view shell,
+                                              std::string_view programName) {
+  const std::optional<Shell> named = shellNamed(shell);
+  if (!named)
+    return "no completion script for the shell " + quote(shell);
+  return writeCompletion(sink, options, *named, programName);
+}
+
 }  // namespace quiz

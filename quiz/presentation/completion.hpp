@@ -31,4 +31,9 @@ std::optional<Shell> shellNamed(std::string_view name);
 std::optional<std::string> writeCompletion(TextSink& sink, const OptionSet& options, Shell shell,
                                            std::string_view programName);
 
+// writeCompletion for the shell called `shell`, as Settings::completion takes it: a set made with
+// Settings{.completion = &writeCompletionFor} answers "-completion=bash" with the script.
+std::optional<std::string> writeCompletionFor(TextSink& sink, const OptionSet& options,
+                                              std::string_view shell, std::string_view programName);
+
 }  // namespace quiz

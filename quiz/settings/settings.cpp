@@ -41,24 +41,36 @@ std::size_t terminalWidth(const TextSink& sink) {
   return size.ws_col;
 }
 
-// An option that asks for something instead of taking a value: it stands alone, and any value
-// given to it is ignored; set() refuses it.
+// An option that asks for something instead of setting a value; set() refuses it. The version
+// option stands alone, and any value given to it is ignored; the completion option takes one of
+// the shells' names.
 class RequestRecord final : public OptionRecord {
  public:
   RequestRecord(const internal::OptionTexts& copiedTexts, ScanOutcome::Kind asked,
-                std::string_view refusal)
-      : OptionRecord(copiedTexts, true, kTraits), refusal_(refusal) {
-    kindWord = "bool";
+                std::string_view refusal, std::span<const std::string> words)
+      : OptionRecord(copiedTexts, true, words.empty() ? kAlone : kTakesWord),
+        refusal_(refusal),
+        words_(words) {
+    kindWord = words.empty() ? "bool" : "bash|zsh|fish";
     request = asked;
   }
   std::string_view assign(std::string_view) override { return refusal_; }
-  std::string valueText() const override { return "false"; }
-  std::span<const std::string> words() const override { return {}; }
+  std::string valueText() const override { return words_.empty() ? "false" : ""; }
+  std::span<const std::string> words() const override { return words_; }
 
  private:
-  static constexpr internal::KindTraits kTraits{"true", false, ValueMessage::boolean, false};
+  static constexpr internal::KindTraits kAlone{"true", false, ValueMessage::boolean, false};
+  static constexpr internal::KindTraits kTakesWord{std::nullopt, false, ValueMessage::general,
+                                                   false};
   std::string_view refusal_;
+  std::span<const std::string> words_;
 };
+
+// The shells a completion script can be written for.
+std::span<const std::string> shellNames() {
+  static const std::string kShells[] = {"bash", "zsh", "fish"};
+  return kShells;
+}
 
 }  // namespace
 
@@ -181,10 +193,15 @@ OptionSet::OptionSet(const Settings& settings, std::span<std::byte> memory) : ar
   extension.keep(kept);
   if (!kept.environmentPrefix.empty())
     extension.noteEnvironment();
+  kept.completionOption = copyText(settings.completionOption);
   if (!kept.version.empty())
     declareRequest(kept.versionOption, Usage("print the version and exit"),
                    ScanOutcome::Kind::versionRequested,
-                   "the version is asked for by the command line only");
+                   "the version is asked for by the command line only", {});
+  if (kept.completion != nullptr)
+    declareRequest(kept.completionOption, Usage("write the shell's completion script and exit"),
+                   ScanOutcome::Kind::completionRequested,
+                   "a completion script is asked for by the command line only", shellNames());
 }
 
 internal::SettingsExtension& OptionSet::ensureSettings() {
@@ -215,11 +232,11 @@ std::string_view OptionSet::copyText(std::string_view text) {
 }
 
 void OptionSet::declareRequest(std::string_view name, Usage usage, ScanOutcome::Kind request,
-                               std::string_view refusal) {
+                               std::string_view refusal, std::span<const std::string> words) {
   const FreeSlot slot = freeSlotFor(name);
-  internal::OptionTexts texts{name, usage.text, "false"};
+  internal::OptionTexts texts{name, usage.text, words.empty() ? "false" : ""};
   void* memory = placeRecord(texts, sizeof(RequestRecord), alignof(RequestRecord));
-  enter(::new (memory) RequestRecord(texts, request, refusal), slot);
+  enter(::new (memory) RequestRecord(texts, request, refusal, words), slot);
 }
 
 OptionRecord& OptionSet::declared(std::string_view name) {
