@@ -64,7 +64,7 @@ grep -q 'Not installing inheritance' "$scratch/install-log" ||
 step "install everything into a scratch prefix"
 cmake --build "$scratch/build" -j >/dev/null
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
-readonly PUBLIC_HEADERS=(quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/output.hpp
+readonly PUBLIC_HEADERS=(quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/outcome.hpp quiz/output.hpp
   quiz/quote.hpp quiz/settings.hpp quiz/internal/arena.hpp quiz/internal/option_record.hpp
   quiz/kinds/bounded_kind.hpp quiz/kinds/byte_size_kind.hpp quiz/kinds/callback_kind.hpp
   quiz/kinds/choice_kind.hpp quiz/kinds/duration_kind.hpp quiz/kinds/float_kind.hpp

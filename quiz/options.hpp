@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,7 +16,10 @@
 #include <vector>
 
 #include "quiz/internal/arena.hpp"
+#include "quiz/internal/option_record.hpp"
 #include "quiz/kinds.hpp"
+#include "quiz/kinds/list_kind.hpp"
+#include "quiz/outcome.hpp"
 #include "quiz/output.hpp"
 
 namespace quiz {
@@ -26,34 +30,11 @@ using ArgList = std::span<const char* const>;
 // The arguments after the program name; none when the vector is empty.
 ArgList argumentsAfterProgramName(int argc, const char* const* argv);
 
-// How a scan, or setting an option by name, ended.
-struct ScanOutcome {
-  // helpRequested, versionRequested and completionRequested: a request ended the scan (a help
-  // name; the set's version option, Settings::version; its completion option,
-  // Settings::completion).
-  enum class Kind { completed, helpRequested, error, versionRequested, completionRequested };
-
-  Kind kind = Kind::completed;
-  // For an error, its one-line message without a line feed; for a completion request, the
-  // shell's name.
-  std::string message;
-
-  bool completed() const { return kind == Kind::completed; }
-};
-
 // An option's one-line usage text. A type of its own, so that it cannot be passed where the
 // default belongs, nor the default where it belongs.
 struct Usage {
   constexpr explicit Usage(std::string_view usageText) : text(usageText) {}
   std::string_view text;
-};
-
-// Where an option's current value came from.
-enum class ValueSource : std::uint8_t {
-  defaultValue,  // nothing has set it since it was declared
-  arguments,     // a scan's arguments, given on the command line or read from an option file
-  environment,   // its environment variable, at the end of a scan
-  program,       // set()
 };
 
 // What an option set knows about one option, as plain values.
@@ -96,13 +77,8 @@ struct PositionalInfo {
 struct Settings;  // quiz/settings.hpp
 
 namespace internal {
-class OptionRecord;
-template <OptionKind K>
-class OptionRecordFor;
 class SetExtension;
 class SettingsExtension;
-struct OptionTexts;
-struct OptionExtras;
 }  // namespace internal
 
 // A set of declared options and the arguments its last scan left over. Values live in storage
@@ -315,7 +291,65 @@ int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
 int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                    std::string_view programName, TextSink& errors, TextSink& help);
 
-}  // namespace quiz
+// ---------------------------------------------------------------------------------------------
+// What the templates above need: declaring makes an option's record (internal/option_record.hpp).
 
-// The record an option is kept in, and the templates above that make one.
-#include "quiz/internal/option_record.hpp"  // IWYU pragma: export
+template <OptionKind K, typename Storage>
+OptionSet::RecordFor<K>* OptionSet::makeRecord(std::string_view name, Usage usage,
+                                               const typename K::Value& defaultValue, K&& kind,
+                                               Storage&& storage) {
+  const auto defaultText = kind.format(defaultValue);  // a string, or a view of text that lasts
+  const bool defaultIsZero = kind.isZero(defaultValue);
+  internal::OptionTexts texts{name, usage.text, std::string_view(defaultText)};
+  void* memory = placeRecord(texts, sizeof(RecordFor<K>), alignof(RecordFor<K>));
+  return ::new (memory)
+      RecordFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));
+}
+
+template <OptionKind K, typename Storage>
+OptionSet::RecordFor<K>* OptionSet::add(std::string_view name, Usage usage,
+                                        const typename K::Value& defaultValue, K&& kind,
+                                        Storage&& storage) {
+  const FreeSlot slot = freeSlotFor(name);
+  auto* option =
+      makeRecord(name, usage, defaultValue, std::move(kind), std::forward<Storage>(storage));
+  enter(option, slot);
+  return option;
+}
+
+template <OptionKind K>
+typename K::Value* OptionSet::declare(std::string_view name, typename K::Value defaultValue,
+                                      Usage usage, K kind) {
+  // The default is read (for its text form) before it is moved into the option.
+  return add(name, usage, defaultValue, std::move(kind), std::move(defaultValue))->target();
+}
+
+template <OptionKind K>
+void OptionSet::bind(typename K::Value& variable, std::string_view name,
+                     typename K::Value defaultValue, Usage usage, K kind) {
+  add(name, usage, defaultValue, std::move(kind), &variable);
+  variable = std::move(defaultValue);
+}
+
+template <OptionKind K>
+typename K::Value* OptionSet::declarePositional(std::string_view name,
+                                                typename K::Value defaultValue, Usage usage,
+                                                Presence presence, K kind) {
+  auto* positional =
+      makeRecord(name, usage, defaultValue, std::move(kind), std::move(defaultValue));
+  enterPositional(*positional, presence, false);
+  return positional->target();
+}
+
+// A variadic positional is a list, shown by the word of its arguments' kind.
+template <OptionKind K>
+std::vector<typename K::Value>* OptionSet::declareVariadic(std::string_view name, Usage usage,
+                                                           Presence presence, K kind) {
+  auto* positional =
+      makeRecord(name, usage, {}, ListKind<K>(std::move(kind)), std::vector<typename K::Value>{});
+  positional->kindWord = positional->kind().element().name;
+  enterPositional(*positional, presence, true);
+  return positional->target();
+}
+
+}  // namespace quiz

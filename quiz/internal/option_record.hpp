@@ -1,19 +1,15 @@
-// The record an option set keeps for each option and declared positional, and the templates of
-// OptionSet that make one. Not part of the library's interface: it is in a header only because
-// declaring is a template.
+// The record an option set keeps for each option and declared positional. Not part of the
+// library's interface: it is in a header only because declaring is a template.
 #pragma once
 
-#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "quiz/kinds.hpp"
-#include "quiz/kinds/list_kind.hpp"
-#include "quiz/options.hpp"
+#include "quiz/outcome.hpp"
 
 namespace quiz::internal {
 
@@ -119,65 +115,3 @@ class OptionRecordFor final : public OptionRecord {
 };
 
 }  // namespace quiz::internal
-
-namespace quiz {
-
-template <OptionKind K, typename Storage>
-OptionSet::RecordFor<K>* OptionSet::makeRecord(std::string_view name, Usage usage,
-                                               const typename K::Value& defaultValue, K&& kind,
-                                               Storage&& storage) {
-  const auto defaultText = kind.format(defaultValue);  // a string, or a view of text that lasts
-  const bool defaultIsZero = kind.isZero(defaultValue);
-  internal::OptionTexts texts{name, usage.text, std::string_view(defaultText)};
-  void* memory = placeRecord(texts, sizeof(RecordFor<K>), alignof(RecordFor<K>));
-  return ::new (memory)
-      RecordFor<K>(texts, defaultIsZero, std::move(kind), std::forward<Storage>(storage));
-}
-
-template <OptionKind K, typename Storage>
-OptionSet::RecordFor<K>* OptionSet::add(std::string_view name, Usage usage,
-                                        const typename K::Value& defaultValue, K&& kind,
-                                        Storage&& storage) {
-  const FreeSlot slot = freeSlotFor(name);
-  auto* option =
-      makeRecord(name, usage, defaultValue, std::move(kind), std::forward<Storage>(storage));
-  enter(option, slot);
-  return option;
-}
-
-template <OptionKind K>
-typename K::Value* OptionSet::declare(std::string_view name, typename K::Value defaultValue,
-                                      Usage usage, K kind) {
-  // The default is read (for its text form) before it is moved into the option.
-  return add(name, usage, defaultValue, std::move(kind), std::move(defaultValue))->target();
-}
-
-template <OptionKind K>
-void OptionSet::bind(typename K::Value& variable, std::string_view name,
-                     typename K::Value defaultValue, Usage usage, K kind) {
-  add(name, usage, defaultValue, std::move(kind), &variable);
-  variable = std::move(defaultValue);
-}
-
-template <OptionKind K>
-typename K::Value* OptionSet::declarePositional(std::string_view name,
-                                                typename K::Value defaultValue, Usage usage,
-                                                Presence presence, K kind) {
-  auto* positional =
-      makeRecord(name, usage, defaultValue, std::move(kind), std::move(defaultValue));
-  enterPositional(*positional, presence, false);
-  return positional->target();
-}
-
-// A variadic positional is a list, shown by the word of its arguments' kind.
-template <OptionKind K>
-std::vector<typename K::Value>* OptionSet::declareVariadic(std::string_view name, Usage usage,
-                                                           Presence presence, K kind) {
-  auto* positional =
-      makeRecord(name, usage, {}, ListKind<K>(std::move(kind)), std::vector<typename K::Value>{});
-  positional->kindWord = positional->kind().element().name;
-  enterPositional(*positional, presence, true);
-  return positional->target();
-}
-
-}  // namespace quiz
