@@ -66,6 +66,7 @@ cmake --build "$scratch/build" -j >/dev/null
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
 readonly PUBLIC_HEADERS=(quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/outcome.hpp quiz/output.hpp
   quiz/quote.hpp quiz/settings.hpp quiz/internal/arena.hpp quiz/internal/option_record.hpp
+  quiz/internal/program_fault.hpp
   quiz/kinds/bounded_kind.hpp quiz/kinds/byte_size_kind.hpp quiz/kinds/callback_kind.hpp
   quiz/kinds/choice_kind.hpp quiz/kinds/duration_kind.hpp quiz/kinds/float_kind.hpp
   quiz/kinds/list_kind.hpp quiz/kinds/path_kind.hpp quiz/kinds/unsigned_kind.hpp

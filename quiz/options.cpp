@@ -25,15 +25,6 @@ namespace {
 using internal::errorOutcome;
 using internal::OptionRecord;
 
-// The message for a value the option's kind could not read, in the kind's wording.
-ScanOutcome badValue(ValueMessage wording, std::string_view value, std::string_view name,
-                     std::string_view reason) {
-  std::string message = internal::refusedValueOpening(wording, value);
-  message.append(wording == ValueMessage::boolean ? "-" : "flag -");
-  message.append(name).append(": ").append(reason);
-  return errorOutcome(std::move(message));
-}
-
 }  // namespace
 
 std::string internal::describeNameProblem(std::string_view name, NameProblem problem) {
@@ -110,21 +101,28 @@ ScanOutcome requested(ScanOutcome::Kind request) {
   return {request, {}};
 }
 
-// A request option ends the scan with its request. One that takes a value (a shell's name)
-// takes one of the words it offers, which the outcome carries.
-ScanOutcome requested(const OptionRecord& option, std::string_view value) {
+}  // namespace
+
+ScanOutcome internal::requested(const OptionRecord& option, std::string_view value,
+                                std::string_view subject) {
   const std::span<const std::string> words = option.words();
   if (words.empty())
-    return requested(option.request);
+    return {option.request, {}};
   if (std::find(words.begin(), words.end(), value) != words.end())
     return {option.request, std::string(value)};
   std::string reason = "must be one of ";
   for (std::size_t i = 0; i < words.size(); ++i)
     reason.append(i == 0 ? "" : ", ").append(words[i]);
-  std::string message = internal::refusedValueOpening(option.traits->badValueMessage, value);
-  message.append("flag -").append(option.texts.name).append(": ").append(reason);
+  std::string message = refusedValueOpening(option.traits->badValueMessage, value);
+  if (subject.empty())
+    message.append("flag -").append(option.texts.name);
+  else
+    message.append(subject);
+  message.append(": ").append(reason);
   return errorOutcome(std::move(message));
 }
+
+namespace {
 
 bool isOptionArgument(std::string_view arg) {
   return arg.size() >= 2 && arg[0] == '-';
@@ -188,13 +186,21 @@ ScanOutcome internal::notDefined(std::string_view name) {
   return errorOutcome("flag provided but not defined: -" + std::string(name));
 }
 
-std::optional<ScanOutcome> internal::assignOrRefuse(OptionRecord& option, std::string_view text) {
+std::optional<ScanOutcome> internal::assignOrRefuse(OptionRecord& option, std::string_view text,
+                                                    std::string_view subject) {
   const std::string_view failure = option.assign(text);
   if (failure.empty()) {
     option.source = ValueSource::arguments;
     return std::nullopt;
   }
-  return badValue(option.traits->badValueMessage, text, option.texts.name, failure);
+  const ValueMessage wording = option.traits->badValueMessage;
+  std::string message = refusedValueOpening(wording, text);
+  if (subject.empty())
+    message.append(wording == ValueMessage::boolean ? "-" : "flag -").append(option.texts.name);
+  else
+    message.append(subject);
+  message.append(": ").append(failure);
+  return errorOutcome(std::move(message));
 }
 
 ArgList argumentsAfterProgramName(int argc, const char* const* argv) {
@@ -333,6 +339,8 @@ std::vector<const OptionRecord*> OptionSet::inNameOrder() const {
 ScanOutcome OptionSet::scan(ArgList args) {
   tail_ = {};
   startScan(extension_, args);
+  // In a style other than the single-dash one, the extension reads each option argument.
+  const bool extensionReadsOptions = extension_ != nullptr && extension_->readsOptionArguments();
   std::size_t next = 0;  // the scan list is args[next..]; consuming one is a step of `next`
   while (next < args.size()) {
     const char* const argument = args[next];
@@ -354,6 +362,11 @@ ScanOutcome OptionSet::scan(ArgList args) {
     ++next;
     if (arg == "--")
       break;
+    if (extensionReadsOptions) {
+      if (std::optional<ScanOutcome> stop = extension_->readOptionArgument(*this, args, next))
+        return *std::move(stop);
+      continue;
+    }
     const std::string_view text = arg.substr(arg[1] == '-' ? 2 : 1);
     if (text[0] == '-' || text[0] == '=')
       return placeError(extension_, errorOutcome("bad flag syntax: " + std::string(arg)), argument);
@@ -363,7 +376,10 @@ ScanOutcome OptionSet::scan(ArgList args) {
     if (option == nullptr) {
       if (internal::isHelpName(given.name))
         return requested(ScanOutcome::Kind::helpRequested);
-      return placeError(extension_, internal::notDefined(given.name), argument);
+      ScanOutcome unknown = internal::notDefined(given.name);
+      if (extension_ != nullptr)
+        unknown.message += extension_->didYouMean(*this, given.name);
+      return placeError(extension_, std::move(unknown), argument);
     }
     std::string_view value;
     if (given.hasValue) {
@@ -379,7 +395,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
                         argument);
     }
     if (option->request != ScanOutcome::Kind::completed) {
-      ScanOutcome request = requested(*option, value);
+      ScanOutcome request = internal::requested(*option, value);
       if (request.kind == ScanOutcome::Kind::error)
         return placeError(extension_, std::move(request), args[next - 1]);
       return request;
@@ -450,7 +466,11 @@ int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
       }
       return kRequestStatus;
     case ScanOutcome::Kind::error:
-      errors.write(outcome.message + '\n');
+      // The GNU style's messages begin with the program's name, as its tools' do.
+      if (options.settings().style == Style::gnu)
+        errors.write(std::string(programName).append(": ").append(outcome.message) + '\n');
+      else
+        errors.write(outcome.message + '\n');
       if (options.extension_ != nullptr)
         options.extension_->writeAfterError(options, errors, programName);
       else

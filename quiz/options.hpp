@@ -272,6 +272,7 @@ class OptionSet {
   ArgList tail_;
   internal::SetExtension* extension_ = nullptr;  // none until a setting is used
 
+  friend class internal::SettingsExtension;
   friend int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                             std::string_view programName, TextSink& errors, TextSink& help);
 };

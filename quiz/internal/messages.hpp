@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "quiz/internal/program_fault.hpp"
 #include "quiz/options.hpp"
 
 namespace quiz::internal {
@@ -20,18 +21,19 @@ inline ScanOutcome errorOutcome(std::string message) {
 ScanOutcome notDefined(std::string_view name);
 
 // Reads `text` into the option and marks the value as the arguments' unless its kind refused
-// the text: nothing, or the error outcome.
-std::optional<ScanOutcome> assignOrRefuse(OptionRecord& option, std::string_view text);
+// the text: nothing, or the error outcome. `subject` names the option in the message ("option
+// --quality"); empty, as the single-dash style does ("-fork" for a boolean, else "flag -numb").
+std::optional<ScanOutcome> assignOrRefuse(OptionRecord& option, std::string_view text,
+                                          std::string_view subject = {});
+
+// The outcome a request option (the version, a completion script) ends the scan with. One that
+// takes a value (a shell's name) takes one of the words it offers, which the outcome carries;
+// any other value is an error naming the option as `subject` does (as above).
+ScanOutcome requested(const OptionRecord& option, std::string_view value,
+                      std::string_view subject = {});
 
 // How the message for a value a kind refused begins, in the kind's wording:
 // invalid [boolean ]value "<value>" for
 std::string refusedValueOpening(ValueMessage wording, std::string_view value);
-
-// Writes "quiz options: <message>" to standard error and aborts: for a declaration or a setting
-// that is a fault of the program.
-[[noreturn]] void refuseAsProgramFault(std::string_view message);
-// The same for `<what> "<name>" <why>`: positional argument "FILE" is declared twice.
-[[noreturn]] void refuseAsProgramFault(std::string_view what, std::string_view name,
-                                       std::string_view why);
 
 }  // namespace quiz::internal

@@ -2,14 +2,17 @@
 // share, each written once. Private to the library.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
+#include "quiz/settings.hpp"
 
 namespace quiz::internal {
 
@@ -18,6 +21,37 @@ inline constexpr std::array<std::string_view, 2> kHelpNames = {"h", "help"};
 
 inline bool isHelpName(std::string_view name) {
   return name == kHelpNames[0] || name == kHelpNames[1];
+}
+
+// The help names that none of `options` has (their names and aliases), in the order they are
+// shown: what OptionSet::helpNames answers, told from the options' infos.
+inline std::vector<std::string_view> helpNamesFreeAmong(std::span<const OptionInfo> options) {
+  std::vector<std::string_view> free;
+  for (const std::string_view name : kHelpNames) {
+    const bool taken = std::any_of(options.begin(), options.end(), [&](const OptionInfo& option) {
+      return option.name == name ||
+             std::find(option.aliases.begin(), option.aliases.end(), name) != option.aliases.end();
+    });
+    if (!taken)
+      free.push_back(name);
+  }
+  return free;
+}
+
+// In the GNU style a name of one byte is a short option ("-o"), which may stand in a cluster.
+inline bool isShortName(std::string_view name) {
+  return name.size() == 1;
+}
+
+// What comes before a name on the command line in a style: one dash in the single-dash style;
+// in the GNU style one before a short name and two before a long one ("--output").
+inline std::string_view dashesFor(Style style, std::string_view name) {
+  return style == Style::gnu && !isShortName(name) ? "--" : "-";
+}
+
+// A name as it is written on the command line in a style: "-output"; "-o", "--output".
+inline std::string spelledName(Style style, std::string_view name) {
+  return std::string(dashesFor(style, name)).append(name);
 }
 
 // Every name of an option as an entry shows them: the shorter first, ties in byte order.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +84,14 @@ class SetExtension {
   virtual PositionalStep atPositional(ArgList args, std::size_t at) = 0;
   // The scan stops at `error`, met at `argument`: the error as the user is to see it.
   virtual ScanOutcome placeError(ScanOutcome error, const char* argument) const = 0;
+  // Whether the extension reads the option arguments, in a style other than the single-dash one.
+  virtual bool readsOptionArguments() const = 0;
+  // Reads the option argument args[next - 1] and the value it takes, moving `next` past what it
+  // took: nothing when the scan goes on, else the outcome that ends it.
+  virtual std::optional<ScanOutcome> readOptionArgument(OptionSet& set, ArgList args,
+                                                        std::size_t& next) = 0;
+  // "; did you mean -quality?" for an unknown name, when the settings ask for suggestions.
+  virtual std::string didYouMean(const OptionSet& set, std::string_view typed) const = 0;
   // The options are scanned without an error; `rest` is what follows the end of the options.
   virtual ScanEnd finishScan(RecordChain options, ArgList rest) = 0;
 

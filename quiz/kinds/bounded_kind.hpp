@@ -1,27 +1,44 @@
 // Limits on a number: a numeric kind that also refuses values below a minimum or above a
-// maximum given when the option is declared.
+// maximum given when the option is declared, each limit itself allowed or not.
 #pragma once
 
 #include <concepts>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "quiz/internal/program_fault.hpp"
 #include "quiz/kinds.hpp"
 
 namespace quiz {
 
-// Reads text as `Number` does, then refuses a value below `minimum` with the reason "must be at
-// least <minimum>" and one above `maximum` with "must be at most <maximum>", each bound in the
-// kind's text form. Either bound may be left out. A value that compares with neither bound, as
-// a float's NaN, is below the minimum when there is one, else above the maximum when there is
-// one. A kind that builds its value over occurrences (CallbackSwitchKind's count) goes on
-// building it, and an occurrence that would take it past a bound is refused. The default is
-// not checked: it is the program's choice. In all else, Number's kind.
+// Reads text as `Number` does, then refuses a value outside the bounds with the reason
+//   "must be at least <v>"      below an inclusive lower bound (a minimum, atLeast)
+//   "must be greater than <v>"  at or below an exclusive lower bound (greaterThan)
+//   "must be at most <v>"       above an inclusive upper bound (a maximum, atMost)
+//   "must be less than <v>"     at or above an exclusive upper bound (lessThan)
+// each bound in the kind's text form. Either bound may be left out. A value that compares with
+// neither bound, as a float's NaN, is below the lower bound when there is one, else above the
+// upper bound when there is one. A kind that builds its value over occurrences
+// (CallbackSwitchKind's count) goes on building it, and an occurrence that would take it past
+// a bound is refused. The default is not checked: it is the program's choice. In all else,
+// Number's kind.
+//
+// Bounds that no value can meet are a fault of the program: the kind's construction writes
+// "quiz options: Bounded: no value is at least 10 and at most 1" and aborts. That is a lower
+// bound above the upper one, or equal to it when either leaves its value out; a bound that does
+// not compare with itself (NaN); an exclusive bound at the end of the value's type (greaterThan
+// the largest integer or +inf, lessThan the smallest or -inf); and, for integer values, two
+// exclusive bounds with no integer between them (greater than 5 and less than 6). Durations are
+// compared as real numbers.
 //
 //   options.declare("jobs", 4, Usage("parallel jobs"), Bounded<IntegerKind>(1, 64));
 //   options.declare("timeout", 30s, Usage("give up after"), Bounded<DurationKind>::atLeast(1ms));
+//   using Share = Bounded<FloatKind>;
+//   options.declare("share", 1.0, Usage("part to keep"),
+//                   Share(Share::Bound::exclusive(0), Share::Bound::inclusive(1)));
 template <OptionKind Number>
 requires std::totally_ordered<typename Number::Value>
 class Bounded {
@@ -32,18 +49,35 @@ class Bounded {
   static constexpr bool quotesDefault = Number::quotesDefault;
   static constexpr ValueMessage badValueMessage = Number::badValueMessage;
 
+  // One end of the range: a value, and whether that value is itself in the range.
+  class Bound {
+   public:
+    static Bound inclusive(Value value) { return Bound(std::move(value), true); }
+    static Bound exclusive(Value value) { return Bound(std::move(value), false); }
+
+   private:
+    friend class Bounded;
+    Bound(Value value, bool included) : value_(std::move(value)), included_(included) {}
+    Value value_;
+    bool included_;
+  };
+
   Bounded(std::optional<Value> minimum, std::optional<Value> maximum, Number number = Number())
-      : number_(std::move(number)), minimum_(std::move(minimum)), maximum_(std::move(maximum)) {
-    if (minimum_)
-      belowMinimum_ = "must be at least " + std::string(number_.format(*minimum_));
-    if (maximum_)
-      aboveMaximum_ = "must be at most " + std::string(number_.format(*maximum_));
-  }
+      : Bounded(Ends(), inclusiveOrNone(std::move(minimum)), inclusiveOrNone(std::move(maximum)),
+                std::move(number)) {}
+  Bounded(Bound lower, Bound upper, Number number = Number())
+      : Bounded(Ends(), std::move(lower), std::move(upper), std::move(number)) {}
   static Bounded atLeast(Value minimum, Number number = Number()) {
-    return Bounded(std::move(minimum), std::nullopt, std::move(number));
+    return Bounded(Ends(), Bound::inclusive(std::move(minimum)), std::nullopt, std::move(number));
   }
   static Bounded atMost(Value maximum, Number number = Number()) {
-    return Bounded(std::nullopt, std::move(maximum), std::move(number));
+    return Bounded(Ends(), std::nullopt, Bound::inclusive(std::move(maximum)), std::move(number));
+  }
+  static Bounded greaterThan(Value lower, Number number = Number()) {
+    return Bounded(Ends(), Bound::exclusive(std::move(lower)), std::nullopt, std::move(number));
+  }
+  static Bounded lessThan(Value upper, Number number = Number()) {
+    return Bounded(Ends(), std::nullopt, Bound::exclusive(std::move(upper)), std::move(number));
   }
 
   Parsed<Value> parse(std::string_view text) const {
@@ -73,20 +107,82 @@ class Bounded {
   bool isZero(const Value& value) const { return number_.isZero(value); }
 
  private:
+  struct Ends {};  // marks the constructor the others share, so that it overloads no public one
+
+  static std::optional<Bound> inclusiveOrNone(std::optional<Value> value) {
+    if (!value)
+      return std::nullopt;
+    return Bound::inclusive(std::move(*value));
+  }
+
+  Bounded(Ends, std::optional<Bound> lower, std::optional<Bound> upper, Number number)
+      : number_(std::move(number)), lower_(std::move(lower)), upper_(std::move(upper)) {
+    std::string condition;  // "at least 1 and less than 64": what a value must be
+    if (lower_) {
+      condition.append(lower_->included_ ? "at least " : "greater than ")
+          .append(number_.format(lower_->value_));
+      belowLower_ = "must be " + condition;
+    }
+    if (upper_) {
+      std::string upperCondition(upper_->included_ ? "at most " : "less than ");
+      upperCondition.append(number_.format(upper_->value_));
+      aboveUpper_ = "must be " + upperCondition;
+      condition.append(condition.empty() ? "" : " and ").append(upperCondition);
+    }
+    if (noValueBetween(lower_, upper_))
+      internal::refuseAsProgramFault("Bounded: no value is " + condition);
+  }
+
+  // Whether no value of the type can meet both bounds.
+  static bool noValueBetween(const std::optional<Bound>& lower, const std::optional<Bound>& upper) {
+    using Limits = std::numeric_limits<Value>;
+    const auto incomparable = [](const std::optional<Bound>& bound) {
+      return bound && !(bound->value_ <= bound->value_);  // NaN
+    };
+    if (incomparable(lower) || incomparable(upper))
+      return true;
+    if constexpr (Limits::is_specialized) {
+      Value highest = Limits::max();
+      Value lowest = Limits::lowest();
+      if constexpr (Limits::has_infinity) {
+        highest = Limits::infinity();
+        lowest = -Limits::infinity();
+      }
+      if (lower && !lower->included_ && lower->value_ == highest)
+        return true;
+      if (upper && !upper->included_ && upper->value_ == lowest)
+        return true;
+    }
+    if (!lower || !upper)
+      return false;
+    if constexpr (Limits::is_integer) {
+      // The least and the greatest integer allowed; neither step can leave the type, as an
+      // exclusive bound at the type's end was refused above.
+      const Value least = lower->included_ ? lower->value_ : static_cast<Value>(lower->value_ + 1);
+      const Value greatest =
+          upper->included_ ? upper->value_ : static_cast<Value>(upper->value_ - 1);
+      return least > greatest;
+    } else {
+      if (lower->included_ && upper->included_)
+        return lower->value_ > upper->value_;
+      return !(lower->value_ < upper->value_);
+    }
+  }
+
   // The reason `value` is outside the bounds, or nothing.
   std::string_view boundBroken(const Value& value) const {
-    if (minimum_ && !(value >= *minimum_))
-      return belowMinimum_;
-    if (maximum_ && !(value <= *maximum_))
-      return aboveMaximum_;
+    if (lower_ && !(lower_->included_ ? value >= lower_->value_ : value > lower_->value_))
+      return belowLower_;
+    if (upper_ && !(upper_->included_ ? value <= upper_->value_ : value < upper_->value_))
+      return aboveUpper_;
     return {};
   }
 
   Number number_;
-  std::optional<Value> minimum_;
-  std::optional<Value> maximum_;
-  std::string belowMinimum_;
-  std::string aboveMaximum_;
+  std::optional<Bound> lower_;
+  std::optional<Bound> upper_;
+  std::string belowLower_;
+  std::string aboveUpper_;
 };
 
 }  // namespace quiz

@@ -1,5 +1,7 @@
 #include "quiz/kinds/choice_kind.hpp"
 
+#include "quiz/internal/messages.hpp"
+
 namespace quiz {
 
 ChoiceKind::ChoiceKind(std::initializer_list<std::string_view> words)
@@ -7,7 +9,13 @@ ChoiceKind::ChoiceKind(std::initializer_list<std::string_view> words)
 
 ChoiceKind::ChoiceKind(std::span<const std::string_view> words)
     : words_(words.begin(), words.end()), refusal_("must be one of ") {
+  if (words.empty())
+    internal::refuseAsProgramFault("ChoiceKind: no words to choose from");
   for (std::size_t i = 0; i < words.size(); ++i) {
+    for (std::size_t earlier = 0; earlier < i; ++earlier) {
+      if (words[earlier] == words[i])
+        internal::refuseAsProgramFault("ChoiceKind: word", words[i], "is given twice");
+    }
     name.append(i == 0 ? "" : "|").append(words[i]);
     refusal_.append(i == 0 ? "" : ", ").append(words[i]);
   }

@@ -14,6 +14,9 @@ namespace quiz {
 // Takes exactly one of its words, compared byte for byte; any other text is refused with the
 // reason "must be one of <the words, separated by ", ">". The listing shows the words joined by
 // "|" after the option's name. The value is the word itself, and so is its text form.
+// A kind with no words, or with a word given twice, is a fault of the program: constructing it
+// writes "quiz options: ChoiceKind: no words to choose from" (or `ChoiceKind: word "auto" is
+// given twice`) and aborts.
 //
 //   options.declare("color", "auto", Usage("when to color"), ChoiceKind{"auto", "always",
 //   "never"});

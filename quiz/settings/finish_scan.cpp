@@ -38,7 +38,7 @@ ScanEnd SettingsExtension::finishScan(RecordChain options, ArgList rest) {
 // is the set's own even when nothing came before: `rest` may lie in the last scan's list, which
 // the next scan reuses.
 ArgList SettingsExtension::collectPositionals(ArgList rest) {
-  if (!settings_.optionsAmongPositionals)
+  if (!optionsAmongPositionals())
     return rest;
   collected_.insert(collected_.end(), rest.begin(), rest.end());
   return collected_;
@@ -87,11 +87,15 @@ ScanEnd SettingsExtension::assignDeclaredPositionals(ArgList positionals) {
   return end;
 }
 
-ScanOutcome SettingsExtension::checkRequired(RecordChain options) {
+ScanOutcome SettingsExtension::checkRequired(RecordChain options) const {
   for (const OptionRecord* option : options) {
     if (option->extras != nullptr && option->extras->required &&
-        option->source == ValueSource::defaultValue)
+        option->source == ValueSource::defaultValue) {
+      if (settings_.style == Style::gnu)
+        return errorOutcome(
+            std::string("option required but not given: ").append(gnuSpelling(*option)));
       return errorOutcome("flag required but not given: -" + std::string(option->texts.name));
+    }
   }
   return {};
 }

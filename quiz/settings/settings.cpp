@@ -1,6 +1,7 @@
 // Making a set's settings and the per-option ones, the version option, and the settings' part in
 // a scan and in what the set tells about itself. A program that uses no setting links none of
 // this: SettingsExtension's vtable lives here.
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -91,6 +92,21 @@ void SettingsExtension::startScan(ArgList args) {
   collected_.swap(collectedBefore_);
   collected_.clear();
   files_.startScan(args);
+  if (settings_.style == Style::gnu) {
+    const EnvironmentLookup lookup =
+        settings_.environment != nullptr
+            ? settings_.environment
+            : [](const char* name) -> const char* { return std::getenv(name); };
+    posixlyCorrect_ = lookup("POSIXLY_CORRECT") != nullptr;
+  }
+}
+
+// In the GNU style they may unless the program or the environment says otherwise.
+bool SettingsExtension::optionsAmongPositionals() const {
+  if (settings_.optionsAmongPositionals)
+    return true;
+  return settings_.style == Style::gnu && !settings_.optionsEndAtFirstPositional &&
+         !posixlyCorrect_;
 }
 
 PositionalStep SettingsExtension::atPositional(ArgList args, std::size_t at) {
@@ -103,7 +119,7 @@ PositionalStep SettingsExtension::atPositional(ArgList args, std::size_t at) {
               .failure = errorOutcome(std::move(expanded.error))};
     return {.kind = PositionalStep::Kind::replaced, .arguments = expanded.arguments, .failure = {}};
   }
-  if (!settings_.optionsAmongPositionals)
+  if (!optionsAmongPositionals())
     return {};
   collected_.push_back(argument);
   return {.kind = PositionalStep::Kind::collected, .arguments = {}, .failure = {}};
@@ -172,8 +188,12 @@ void SettingsExtension::writeAfterError(const OptionSet& set, TextSink& sink,
   const std::vector<std::string_view> helpNames = set.helpNames();
   if (helpNames.empty())
     return;
+  // The GNU style's tools point to "--help" when they can.
+  const bool gnu = settings_.style == Style::gnu;
+  const std::string_view helpName = gnu ? helpNames.back() : helpNames.front();
   std::string line = "Run '";
-  line.append(programName).append(" -").append(helpNames.front()).append("' for usage.\n");
+  line.append(programName).append(gnu && helpName.size() > 1 ? " --" : " -");
+  line.append(helpName).append("' for usage.\n");
   sink.write(line);
 }
 

@@ -43,6 +43,10 @@ class SettingsExtension final : public SetExtension {
   void startScan(ArgList args) override;
   PositionalStep atPositional(ArgList args, std::size_t at) override;
   ScanOutcome placeError(ScanOutcome error, const char* argument) const override;
+  bool readsOptionArguments() const override { return settings_.style == Style::gnu; }
+  std::optional<ScanOutcome> readOptionArgument(OptionSet& set, ArgList args,
+                                                std::size_t& next) override;
+  std::string didYouMean(const OptionSet& set, std::string_view typed) const override;
   ScanEnd finishScan(RecordChain options, ArgList rest) override;
 
   void describe(const OptionRecord& option, OptionInfo& info) const override;
@@ -62,11 +66,28 @@ class SettingsExtension final : public SetExtension {
   void noteEnvironment() { anyEnvironment_ = true; }
 
  private:
+  // The GNU style's option arguments (settings/gnu_syntax.cpp): "--name[=value]", and a cluster
+  // of short options "-abc".
+  std::optional<ScanOutcome> readLongOption(OptionSet& set, ArgList args, std::size_t& next);
+  std::optional<ScanOutcome> readShortOptions(OptionSet& set, ArgList args, std::size_t& next);
+  // Gives `option` the value its occurrence, typed as `typed`, takes: attached, its stand-alone
+  // text, or the next argument; then ends the scan for a request or a refused value.
+  std::optional<ScanOutcome> takeOccurrence(OptionRecord& option, std::string_view typed,
+                                            std::optional<std::string_view> attached, ArgList args,
+                                            std::size_t& next);
+  // "unknown option --qualty; did you mean --quality?"
+  ScanOutcome unknownOption(const OptionSet& set, std::string_view typed) const;
+  // Whether the options may stand among positionals in this scan.
+  bool optionsAmongPositionals() const;
+
   // The phases of the end of a scan (settings/finish_scan.cpp).
   ArgList collectPositionals(ArgList rest);
   ScanEnd assignDeclaredPositionals(ArgList positionals);
   ScanOutcome readEnvironment(RecordChain options) const;  // sources/environment.cpp
-  static ScanOutcome checkRequired(RecordChain options);
+  ScanOutcome checkRequired(RecordChain options) const;
+  // How the GNU style's messages name an option of their own accord: "--output" by its long name,
+  // or "-o" when it has only a short one.
+  static std::string gnuSpelling(const OptionRecord& option);
 
   // The variable `option` is read from; empty for none (sources/environment.cpp).
   std::string variableOf(const OptionRecord& option) const;
@@ -82,6 +103,7 @@ class SettingsExtension final : public SetExtension {
   std::vector<const char*> collectedBefore_;
   OptionRecord* firstPositional_ = nullptr;  // linked through OptionRecord::next
   OptionRecord* lastPositional_ = nullptr;
+  bool posixlyCorrect_ = false;  // the environment asked this scan to end options early
   bool anyRequired_ = false;
   bool anyEnvironment_ = false;
   // With Settings::optionFiles: the files read by the scan.

@@ -16,13 +16,14 @@ const char* processEnvironment(const char* name) {
   return std::getenv(name);
 }
 
-// invalid value "x" for environment variable QGREP_MAX (flag -max): <reason>
+// invalid value "x" for environment variable QGREP_MAX (flag -max): <reason>; `option` names
+// the option as the style does ("flag -max", "option --max").
 ScanOutcome badVariableValue(ValueMessage wording, std::string_view value,
-                             std::string_view variable, std::string_view name,
+                             std::string_view variable, std::string_view option,
                              std::string_view reason) {
   std::string message = refusedValueOpening(wording, value);
   message.append("environment variable ").append(variable);
-  message.append(" (flag -").append(name).append("): ").append(reason);
+  message.append(" (").append(option).append("): ").append(reason);
   return errorOutcome(std::move(message));
 }
 
@@ -58,8 +59,11 @@ ScanOutcome SettingsExtension::readEnvironment(RecordChain options) const {
     const ValueSource overridden = std::exchange(option->source, ValueSource::defaultValue);
     if (const std::string_view failure = option->assign(value); !failure.empty()) {
       option->source = overridden;
-      return badVariableValue(option->traits->badValueMessage, value, variable, option->texts.name,
-                              failure);
+      const std::string named =
+          std::string(settings_.style == Style::gnu ? "option " : "flag -")
+              .append(settings_.style == Style::gnu ? gnuSpelling(*option)
+                                                    : std::string(option->texts.name));
+      return badVariableValue(option->traits->badValueMessage, value, variable, named, failure);
     }
     option->source = ValueSource::environment;
   }

@@ -1,11 +1,15 @@
-// Bounded: a minimum and a maximum for each numeric kind, checked at both sides of each limit.
+// Bounded: inclusive and exclusive bounds for each numeric kind, checked at both sides of each
+// limit, and bounds no value can meet refused when the kind is made.
 #include "quiz/kinds/bounded_kind.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,44 +26,180 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using Integers = Bounded<IntegerKind>;
+using Floats = Bounded<FloatKind>;
+using Durations = Bounded<DurationKind>;
+
+constexpr std::int64_t kIntegerMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kIntegerMin = std::numeric_limits<std::int64_t>::min();
+constexpr double kFloatMax = std::numeric_limits<double>::max();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 struct BoundCase {
   std::string_view text;
   std::string_view failure;  // empty: read
 };
 
+// Each text against `kind`: read when no failure is given, else refused with exactly it.
 template <typename Kind>
-void expectReasons(const Kind& kind, const std::vector<BoundCase>& cases) {
+void expectReasons(std::string_view label, const Kind& kind, const std::vector<BoundCase>& cases) {
   for (const BoundCase& c : cases)
-    EXPECT_EQ(kind.parse(c.text).failure, c.failure) << c.text;
+    EXPECT_EQ(kind.parse(c.text).failure, c.failure) << label << ", text " << c.text;
 }
 
-TEST(Bounded, RefusesValuesOutsideEachBoundNamingIt) {
-  expectReasons(Bounded<IntegerKind>(1, 64), {{"1", ""},
-                                              {"64", ""},
-                                              {"0", "must be at least 1"},
-                                              {"65", "must be at most 64"},
-                                              {"-0x8000000000000000", "must be at least 1"},
-                                              {"x", "parse error"},
-                                              {"9223372036854775808", "value out of range"}});
-  expectReasons(Bounded<UnsignedKind>::atMost(1000),
+TEST(Bounded, InclusiveBoundsTakeTheirOwnValueAndRefuseTheNextOne) {
+  expectReasons("integer 1..64", Integers(1, 64),
+                {{"1", ""},
+                 {"64", ""},
+                 {"0", "must be at least 1"},
+                 {"65", "must be at most 64"},
+                 {"-0x8000000000000000", "must be at least 1"},
+                 {"x", "parse error"},
+                 {"9223372036854775808", "value out of range"}});
+  expectReasons("integer 5..5", Integers(5, 5),
+                {{"5", ""}, {"4", "must be at least 5"}, {"6", "must be at most 5"}});
+  expectReasons("integer optional none..3", Integers(std::nullopt, 3),
+                {{"-9223372036854775808", ""}, {"3", ""}, {"4", "must be at most 3"}});
+  expectReasons("unsigned at most 1000", Bounded<UnsignedKind>::atMost(1000),
                 {{"0", ""}, {"1000", ""}, {"1001", "must be at most 1000"}});
-  expectReasons(Bounded<FloatKind>(0.5, 1.0), {{"0.5", ""},
-                                               {"1", ""},
-                                               {"0.49999999999999994", "must be at least 0.5"},
-                                               {"1.0000000000000002", "must be at most 1"},
-                                               {"nan", "must be at least 0.5"},
-                                               {"-inf", "must be at least 0.5"},
-                                               {"1e309", "value out of range"}});
-  expectReasons(Bounded<FloatKind>::atMost(0),
-                {{"0", ""}, {"-0", ""}, {"nan", "must be at most 0"}});
-  expectReasons(Bounded<DurationKind>(1ms, 1h), {{"1ms", ""},
-                                                 {"3600s", ""},
-                                                 {"999999ns", "must be at least 1ms"},
-                                                 {"1h0.000000001s", "must be at most 1h0m0s"},
-                                                 {"1", "missing unit"}});
+  expectReasons("float 0.5..1", Floats(0.5, 1.0),
+                {{"0.5", ""},
+                 {"1", ""},
+                 {"0.49999999999999994", "must be at least 0.5"},
+                 {"1.0000000000000002", "must be at most 1"},
+                 {"nan", "must be at least 0.5"},
+                 {"-inf", "must be at least 0.5"},
+                 {"inf", "must be at most 1"},
+                 {"1e309", "value out of range"}});
   expectReasons(
-      Bounded<ByteSizeKind>::atLeast(4096),
+      "float at most 0", Floats::atMost(0),
+      {{"0", ""}, {"-0", ""}, {"5e-324", "must be at most 0"}, {"nan", "must be at most 0"}});
+  expectReasons("float at least -0", Floats::atLeast(-0.0),
+                {{"0", ""}, {"-0", ""}, {"-5e-324", "must be at least -0"}});
+  expectReasons("float at least inf", Floats::atLeast(kInfinity),
+                {{"inf", ""}, {"1.7976931348623157e308", "must be at least inf"}});
+  expectReasons("duration 1ms..1h", Durations(1ms, 1h),
+                {{"1ms", ""},
+                 {"3600s", ""},
+                 {"999999ns", "must be at least 1ms"},
+                 {"1h0.000000001s", "must be at most 1h0m0s"},
+                 {"1", "missing unit"}});
+  expectReasons(
+      "size at least 4KiB", Bounded<ByteSizeKind>::atLeast(4096),
       {{"4KiB", ""}, {"4095", "must be at least 4KiB"}, {"1.5", "not a whole number of bytes"}});
+}
+
+// An exclusive bound refuses its own value and takes the nearest one inside; the reason names
+// the bound in the kind's text form, whatever form the refused text had.
+TEST(Bounded, ExclusiveBoundsRefuseTheirOwnValueAndTakeTheNextOne) {
+  expectReasons("integer greater than 0", Integers::greaterThan(0),
+                {{"1", ""},
+                 {"9223372036854775807", ""},
+                 {"0", "must be greater than 0"},
+                 {"-0", "must be greater than 0"},
+                 {"-1", "must be greater than 0"}});
+  expectReasons("integer less than 16", Integers::lessThan(16),
+                {{"15", ""},
+                 {"-9223372036854775808", ""},
+                 {"16", "must be less than 16"},
+                 {"0x10", "must be less than 16"},
+                 {"17", "must be less than 16"}});
+  expectReasons("integer greater than max - 1", Integers::greaterThan(kIntegerMax - 1),
+                {{"9223372036854775807", ""},
+                 {"9223372036854775806", "must be greater than 9223372036854775806"}});
+  expectReasons("integer less than min + 1", Integers::lessThan(kIntegerMin + 1),
+                {{"-9223372036854775808", ""},
+                 {"-9223372036854775807", "must be less than -9223372036854775807"}});
+  expectReasons("unsigned greater than 0", Bounded<UnsignedKind>::greaterThan(0),
+                {{"1", ""}, {"0", "must be greater than 0"}});
+  expectReasons("unsigned less than 1", Bounded<UnsignedKind>::lessThan(1),
+                {{"0", ""}, {"1", "must be less than 1"}});
+  expectReasons("float greater than 0", Floats::greaterThan(0),
+                {{"5e-324", ""},
+                 {"inf", ""},
+                 {"0", "must be greater than 0"},
+                 {"-0", "must be greater than 0"},
+                 {"-5e-324", "must be greater than 0"},
+                 {"nan", "must be greater than 0"},
+                 {"-inf", "must be greater than 0"}});
+  expectReasons("float less than 0", Floats::lessThan(0),
+                {{"-5e-324", ""},
+                 {"-inf", ""},
+                 {"-0", "must be less than 0"},
+                 {"0", "must be less than 0"},
+                 {"nan", "must be less than 0"}});
+  expectReasons("float greater than -0", Floats::greaterThan(-0.0),
+                {{"5e-324", ""}, {"0", "must be greater than -0"}});
+  expectReasons("float greater than -inf", Floats::greaterThan(-kInfinity),
+                {{"-1.7976931348623157e308", ""}, {"-inf", "must be greater than -inf"}});
+  expectReasons("float less than inf", Floats::lessThan(kInfinity),
+                {{"1.7976931348623157e308", ""}, {"inf", "must be less than inf"}});
+  expectReasons(
+      "float greater than the largest finite", Floats::greaterThan(kFloatMax),
+      {{"inf", ""}, {"1.7976931348623157e308", "must be greater than 1.7976931348623157e+308"}});
+  expectReasons("duration greater than 0", Durations::greaterThan(0ns),
+                {{"1ns", ""},
+                 {"0", "must be greater than 0s"},
+                 {"-0s", "must be greater than 0s"},
+                 {"-1ns", "must be greater than 0s"}});
+  expectReasons("duration less than 1s", Durations::lessThan(1s),
+                {{"999999999ns", ""},
+                 {"-1h", ""},
+                 {"1s", "must be less than 1s"},
+                 {"1000ms", "must be less than 1s"}});
+  expectReasons("size less than 1KiB", Bounded<ByteSizeKind>::lessThan(1024),
+                {{"1023", ""}, {"1KiB", "must be less than 1KiB"}});
+}
+
+// Mixed and two-sided exclusive bounds, each end checked on its own side; a value that compares
+// with nothing (NaN) is below the lower bound.
+TEST(Bounded, EachEndKeepsItsOwnKindOfBound) {
+  using IntegerBound = Integers::Bound;
+  using FloatBound = Floats::Bound;
+  using DurationBound = Durations::Bound;
+  expectReasons(
+      "integer (-5, 5]", Integers(IntegerBound::exclusive(-5), IntegerBound::inclusive(5)),
+      {{"-4", ""}, {"5", ""}, {"-5", "must be greater than -5"}, {"6", "must be at most 5"}});
+  expectReasons("integer [1, 3)", Integers(IntegerBound::inclusive(1), IntegerBound::exclusive(3)),
+                {{"1", ""}, {"2", ""}, {"0", "must be at least 1"}, {"3", "must be less than 3"}});
+  expectReasons("integer (5, 7)", Integers(IntegerBound::exclusive(5), IntegerBound::exclusive(7)),
+                {{"6", ""}, {"5", "must be greater than 5"}, {"7", "must be less than 7"}});
+  expectReasons("integer [5, 5]", Integers(IntegerBound::inclusive(5), IntegerBound::inclusive(5)),
+                {{"5", ""}, {"4", "must be at least 5"}, {"6", "must be at most 5"}});
+  expectReasons("float (0, 1]", Floats(FloatBound::exclusive(0), FloatBound::inclusive(1)),
+                {{"5e-324", ""},
+                 {"1", ""},
+                 {"0", "must be greater than 0"},
+                 {"-0", "must be greater than 0"},
+                 {"1.0000000000000002", "must be at most 1"},
+                 {"nan", "must be greater than 0"},
+                 {"inf", "must be at most 1"}});
+  expectReasons("float [-1, 1)", Floats(FloatBound::inclusive(-1), FloatBound::exclusive(1)),
+                {{"-1", ""},
+                 {"0.9999999999999999", ""},
+                 {"-1.0000000000000002", "must be at least -1"},
+                 {"1", "must be less than 1"},
+                 {"nan", "must be at least -1"}});
+  expectReasons(
+      "float (0, 5e-324]", Floats(FloatBound::exclusive(0), FloatBound::inclusive(5e-324)),
+      {{"5e-324", ""}, {"0", "must be greater than 0"}, {"1e-323", "must be at most 5e-324"}});
+  expectReasons("float [0, 5e-324)",
+                Floats(FloatBound::inclusive(0), FloatBound::exclusive(5e-324)),
+                {{"0", ""}, {"-0", ""}, {"5e-324", "must be less than 5e-324"}});
+  expectReasons(
+      "float [-0, 0]", Floats(FloatBound::inclusive(-0.0), FloatBound::inclusive(0)),
+      {{"0", ""}, {"-0", ""}, {"-5e-324", "must be at least -0"}, {"5e-324", "must be at most 0"}});
+  expectReasons("duration (1ms, 1h]",
+                Durations(DurationBound::exclusive(1ms), DurationBound::inclusive(1h)),
+                {{"1.000001ms", ""},
+                 {"1h", ""},
+                 {"1ms", "must be greater than 1ms"},
+                 {"1h0m0.000000001s", "must be at most 1h0m0s"}});
+  expectReasons(
+      "duration (1ns, 3ns)",
+      Durations(DurationBound::exclusive(1ns), DurationBound::exclusive(3ns)),
+      {{"2ns", ""}, {"1ns", "must be greater than 1ns"}, {"3ns", "must be less than 3ns"}});
 }
 
 TEST(Bounded, IsScannedListedAndReportedAsItsNumberKind) {
@@ -69,18 +209,26 @@ TEST(Bounded, IsScannedListedAndReportedAsItsNumberKind) {
   std::chrono::nanoseconds* wait =
       options.declare("wait", std::chrono::nanoseconds(30s), Usage("give up after"),
                       Bounded<DurationKind>::atLeast(1ms));
-  EXPECT_EQ(testing_kinds::scanMessage(options, {"-jobs=64", "-wait", "2m"}), "completed");
+  double* share = options.declare("share", 1.0, Usage("part to keep"),
+                                  Floats(Floats::Bound::exclusive(0), Floats::Bound::inclusive(1)));
+  EXPECT_EQ(testing_kinds::scanMessage(options, {"-jobs=64", "-wait", "2m", "-share=0.25"}),
+            "completed");
   EXPECT_EQ(*jobs, 64);
   EXPECT_EQ(*wait, 2min);
+  EXPECT_EQ(*share, 0.25);
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-jobs=0"}),
             "invalid value \"0\" for flag -jobs: must be at least 1");
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-wait=0s"}),
             "invalid value \"0s\" for flag -wait: must be at least 1ms");
+  EXPECT_EQ(testing_kinds::scanMessage(options, {"-share=-0"}),
+            "invalid value \"-0\" for flag -share: must be greater than 0");
   EXPECT_EQ(*jobs, 64);
+  EXPECT_EQ(*share, 0.25);
   EXPECT_EQ(options.lookup("wait")->value, "2m0s");
   EXPECT_EQ(testing_kinds::listing(options),
             "Usage of prog:\n"
             "  -jobs int\n    \tparallel jobs (default 4)\n"
+            "  -share float\n    \tpart to keep (default 1)\n"
             "  -wait duration\n    \tgive up after (default 30s)\n");
 }
 
@@ -90,12 +238,92 @@ TEST(Bounded, BoundsTheValueAKindBuildsOverOccurrences) {
   OptionSet options;
   std::int64_t* verbosity =
       options.declare("v", 0, Usage("say more"), Bounded<CallbackSwitchKind>::atMost(2));
-  EXPECT_EQ(testing_kinds::scanMessage(options, {"-v", "-v"}), "completed");
+  std::int64_t* quiet =
+      options.declare("q", 0, Usage("say less"), Bounded<CallbackSwitchKind>::lessThan(2));
+  EXPECT_EQ(testing_kinds::scanMessage(options, {"-v", "-v", "-q"}), "completed");
   EXPECT_EQ(*verbosity, 2);
+  EXPECT_EQ(*quiet, 1);
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-v"}),
             "invalid value \"true\" for flag -v: must be at most 2");
   EXPECT_EQ(*verbosity, 2);
+  EXPECT_EQ(testing_kinds::scanMessage(options, {"-q"}),
+            "invalid value \"true\" for flag -q: must be less than 2");
+  EXPECT_EQ(*quiet, 1);
 }
+
+struct ImpossibleBounds {
+  std::string label;
+  std::function<void()> declare;
+  std::string message;
+};
+
+void PrintTo(const ImpossibleBounds& impossible, std::ostream* out) {
+  *out << impossible.label;
+}
+
+class ImpossibleBoundsTest : public testing::TestWithParam<ImpossibleBounds> {};
+
+// Bounds that leave no value of the kind's type are a fault of the program, refused when the
+// kind is made; the bounds just inside (in the tests above) are not.
+TEST_P(ImpossibleBoundsTest, StopTheProgramNamingTheBounds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(GetParam().declare(),
+               testing::HasSubstr("quiz options: " + GetParam().message + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImpossibleBoundsTest,
+    testing::Values(
+        ImpossibleBounds{"integer minimum above maximum", [] { Integers(10, 1); },
+                         "Bounded: no value is at least 10 and at most 1"},
+        ImpossibleBounds{
+            "integer one exclusive end on the other (lower)",
+            [] { Integers(Integers::Bound::exclusive(5), Integers::Bound::inclusive(5)); },
+            "Bounded: no value is greater than 5 and at most 5"},
+        ImpossibleBounds{
+            "integer one exclusive end on the other (upper)",
+            [] { Integers(Integers::Bound::inclusive(5), Integers::Bound::exclusive(5)); },
+            "Bounded: no value is at least 5 and less than 5"},
+        ImpossibleBounds{
+            "integer no integer between exclusive ends",
+            [] { Integers(Integers::Bound::exclusive(5), Integers::Bound::exclusive(6)); },
+            "Bounded: no value is greater than 5 and less than 6"},
+        ImpossibleBounds{"integer greater than the largest",
+                         [] { Integers::greaterThan(kIntegerMax); },
+                         "Bounded: no value is greater than 9223372036854775807"},
+        ImpossibleBounds{"integer less than the smallest", [] { Integers::lessThan(kIntegerMin); },
+                         "Bounded: no value is less than -9223372036854775808"},
+        ImpossibleBounds{"unsigned less than 0", [] { Bounded<UnsignedKind>::lessThan(0); },
+                         "Bounded: no value is less than 0"},
+        ImpossibleBounds{"float minimum above maximum", [] { Floats(1, 0.5); },
+                         "Bounded: no value is at least 1 and at most 0.5"},
+        ImpossibleBounds{"float exclusive ends equal",
+                         [] { Floats(Floats::Bound::exclusive(1), Floats::Bound::exclusive(1)); },
+                         "Bounded: no value is greater than 1 and less than 1"},
+        ImpossibleBounds{
+            "float above 0 and at most -0",
+            [] { Floats(Floats::Bound::exclusive(0), Floats::Bound::inclusive(-0.0)); },
+            "Bounded: no value is greater than 0 and at most -0"},
+        ImpossibleBounds{"float NaN minimum", [] { Floats::atLeast(kNaN); },
+                         "Bounded: no value is at least nan"},
+        ImpossibleBounds{"float NaN maximum", [] { Floats(0, kNaN); },
+                         "Bounded: no value is at least 0 and at most nan"},
+        ImpossibleBounds{"float greater than inf", [] { Floats::greaterThan(kInfinity); },
+                         "Bounded: no value is greater than inf"},
+        ImpossibleBounds{"float less than -inf", [] { Floats::lessThan(-kInfinity); },
+                         "Bounded: no value is less than -inf"},
+        ImpossibleBounds{"duration minimum above maximum", [] { Durations(1h, 1ms); },
+                         "Bounded: no value is at least 1h0m0s and at most 1ms"},
+        ImpossibleBounds{
+            "duration exclusive ends equal in other units",
+            [] { Durations(Durations::Bound::exclusive(1s), Durations::Bound::exclusive(1000ms)); },
+            "Bounded: no value is greater than 1s and less than 1s"},
+        ImpossibleBounds{"count kind minimum above maximum",
+                         [] { Bounded<CallbackSwitchKind>(3, 2); },
+                         "Bounded: no value is at least 3 and at most 2"}),
+    [](const testing::TestParamInfo<ImpossibleBounds>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 }  // namespace
 }  // namespace quiz

@@ -1,8 +1,10 @@
 // ChoiceKind: one word out of those given when the option is declared.
 #include "quiz/kinds/choice_kind.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +71,28 @@ TEST(ChoiceKind, TheOptionKeepsItsWordsWhenTheKindGivenIsGone) {
             "invalid value \"tiny\" for flag -mode: must be one of fast, small");
   EXPECT_EQ(scanMessage(options, {"-mode=small"}), "completed");
   EXPECT_EQ(options.lookup("mode")->kind, "fast|small");
+}
+
+// A kind that offers no word, or one word twice, is a fault of the program, refused when the kind
+// is made; one word, and words alike but for case, space or length, are fine.
+TEST(ChoiceKind, RefusesNoWordsAndARepeatedWordWhenMade) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto says = [](const std::string& message) {
+    return testing::HasSubstr("quiz options: " + message + "\n");
+  };
+  EXPECT_DEATH(ChoiceKind{}, says("ChoiceKind: no words to choose from"));
+  EXPECT_DEATH(ChoiceKind(std::span<const std::string_view>()),
+               says("ChoiceKind: no words to choose from"));
+  EXPECT_DEATH((ChoiceKind{"auto", "never", "auto"}),
+               says("ChoiceKind: word \"auto\" is given twice"));
+  EXPECT_DEATH((ChoiceKind{"", "x", ""}), says("ChoiceKind: word \"\" is given twice"));
+
+  const ChoiceKind single{"on"};
+  EXPECT_EQ(single.parse("on").value, "on");
+  EXPECT_EQ(single.parse("off").failure, "must be one of on");
+  const ChoiceKind alike{"a", "A", "a ", "aa", ""};
+  for (const std::string_view word : {"a", "A", "a ", "aa", ""})
+    EXPECT_EQ(alike.parse(word).value, word);
 }
 
 }  // namespace
