@@ -9,7 +9,7 @@
 # Without nm, says "skipped" and passes, which the test's SKIP_REGULAR_EXPRESSION reports as a
 # skip.
 if(NOT NM OR NOT EXISTS "${NM}")
-  message("nm not found: skipped")
+  message("no nm to run: skipped")
   return()
 endif()
 
