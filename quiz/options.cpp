@@ -101,29 +101,6 @@ ScanOutcome requested(ScanOutcome::Kind request) {
   return {request, {}};
 }
 
-}  // namespace
-
-ScanOutcome internal::requested(const OptionRecord& option, std::string_view value,
-                                std::string_view subject) {
-  const std::span<const std::string> words = option.words();
-  if (words.empty())
-    return {option.request, {}};
-  if (std::find(words.begin(), words.end(), value) != words.end())
-    return {option.request, std::string(value)};
-  std::string reason = "must be one of ";
-  for (std::size_t i = 0; i < words.size(); ++i)
-    reason.append(i == 0 ? "" : ", ").append(words[i]);
-  std::string message = refusedValueOpening(option.traits->badValueMessage, value);
-  if (subject.empty())
-    message.append("flag -").append(option.texts.name);
-  else
-    message.append(subject);
-  message.append(": ").append(reason);
-  return errorOutcome(std::move(message));
-}
-
-namespace {
-
 bool isOptionArgument(std::string_view arg) {
   return arg.size() >= 2 && arg[0] == '-';
 }
@@ -395,7 +372,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
                         argument);
     }
     if (option->request != ScanOutcome::Kind::completed) {
-      ScanOutcome request = internal::requested(*option, value);
+      ScanOutcome request = extension_->requested(*option, value, {});
       if (request.kind == ScanOutcome::Kind::error)
         return placeError(extension_, std::move(request), args[next - 1]);
       return request;
@@ -453,28 +430,18 @@ int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
       options.writeListing(help, programName);
       return kRequestStatus;
     case ScanOutcome::Kind::versionRequested:
-      if (options.extension_ != nullptr)
-        options.extension_->writeVersion(help);
-      return kRequestStatus;
     case ScanOutcome::Kind::completionRequested:
-      if (const CompletionWriter writer = options.settings().completion) {
-        if (std::optional<std::string> failure =
-                writer(help, options, outcome.message, programName)) {
-          errors.write(*failure + '\n');
-          return kErrorStatus;
-        }
-      }
-      return kRequestStatus;
+      // Only settings declare these requests' options, and answer them.
+      if (options.extension_ == nullptr)
+        return kRequestStatus;
+      return options.extension_->answerRequest(options, outcome, help, errors, programName);
     case ScanOutcome::Kind::error:
-      // The GNU style's messages begin with the program's name, as its tools' do.
-      if (options.settings().style == Style::gnu)
-        errors.write(std::string(programName).append(": ").append(outcome.message) + '\n');
-      else
+      if (options.extension_ != nullptr) {
+        options.extension_->reportError(options, outcome.message, errors, programName);
+      } else {
         errors.write(outcome.message + '\n');
-      if (options.extension_ != nullptr)
-        options.extension_->writeAfterError(options, errors, programName);
-      else
         options.writeListing(errors, programName);
+      }
       return kErrorStatus;
   }
   return kErrorStatus;

@@ -26,12 +26,6 @@ ScanOutcome notDefined(std::string_view name);
 std::optional<ScanOutcome> assignOrRefuse(OptionRecord& option, std::string_view text,
                                           std::string_view subject = {});
 
-// The outcome a request option (the version, a completion script) ends the scan with. One that
-// takes a value (a shell's name) takes one of the words it offers, which the outcome carries;
-// any other value is an error naming the option as `subject` does (as above).
-ScanOutcome requested(const OptionRecord& option, std::string_view value,
-                      std::string_view subject = {});
-
 // How the message for a value a kind refused begins, in the kind's wording:
 // invalid [boolean ]value "<value>" for
 std::string refusedValueOpening(ValueMessage wording, std::string_view value);

@@ -102,11 +102,20 @@ class SetExtension {
   // The listing of `set`, whose options are `options`.
   virtual void writeListing(const OptionSet& set, RecordChain options, TextSink& sink,
                             std::string_view programName) const = 0;
-  // The answer to a version request: the version line.
-  virtual void writeVersion(TextSink& sink) const = 0;
-  // What follows an error's message line: the listing, or with short errors how to get help.
-  virtual void writeAfterError(const OptionSet& set, TextSink& sink,
-                               std::string_view programName) const = 0;
+  // The outcome a request option (the version, a completion script) ends the scan with. One that
+  // takes a value (a shell's name) takes one of the words it offers, which the outcome carries;
+  // any other value is an error naming the option as `subject` does ("option --completion");
+  // empty, as the single-dash style does.
+  virtual ScanOutcome requested(const OptionRecord& option, std::string_view value,
+                                std::string_view subject) const = 0;
+  // reportScanStop's answer to a request the settings declared (the version line, a completion
+  // script), and the exit status.
+  virtual int answerRequest(const OptionSet& set, const ScanOutcome& request, TextSink& help,
+                            TextSink& errors, std::string_view programName) const = 0;
+  // reportScanStop's report of an error: its message line as the style writes it, then the
+  // listing, or with short errors how to get help.
+  virtual void reportError(const OptionSet& set, std::string_view message, TextSink& errors,
+                           std::string_view programName) const = 0;
 };
 
 }  // namespace quiz::internal

@@ -170,31 +170,69 @@ void SettingsExtension::writeListing(const OptionSet& set, RecordChain options, 
   writeListingOf(source, sink, programName);
 }
 
-// A program may make a version request of its own; a set without a version line answers it
-// with nothing.
-void SettingsExtension::writeVersion(TextSink& sink) const {
-  if (!settings_.version.empty())
-    sink.write(std::string(settings_.version) + '\n');
+ScanOutcome SettingsExtension::requested(const OptionRecord& option, std::string_view value,
+                                         std::string_view subject) const {
+  const std::span<const std::string> words = option.words();
+  if (words.empty())
+    return {option.request, {}};
+  if (std::find(words.begin(), words.end(), value) != words.end())
+    return {option.request, std::string(value)};
+  std::string reason = "must be one of ";
+  for (std::size_t i = 0; i < words.size(); ++i)
+    reason.append(i == 0 ? "" : ", ").append(words[i]);
+  std::string message = refusedValueOpening(option.traits->badValueMessage, value);
+  if (subject.empty())
+    message.append("flag -").append(option.texts.name);
+  else
+    message.append(subject);
+  message.append(": ").append(reason);
+  return errorOutcome(std::move(message));
 }
 
-// With short errors, "Run '<program> -h' for usage.", naming the first name that still asks for
-// help, and nothing when the program gave both to options; else the listing.
-void SettingsExtension::writeAfterError(const OptionSet& set, TextSink& sink,
-                                        std::string_view programName) const {
+// A program may make a version request of its own; a set without a version line answers it with
+// nothing. A completion script the writer cannot write is an error.
+int SettingsExtension::answerRequest(const OptionSet& set, const ScanOutcome& request,
+                                     TextSink& help, TextSink& errors,
+                                     std::string_view programName) const {
+  if (request.kind == ScanOutcome::Kind::versionRequested) {
+    if (!settings_.version.empty())
+      help.write(std::string(settings_.version) + '\n');
+    return 0;
+  }
+  if (settings_.completion != nullptr) {
+    if (std::optional<std::string> failure =
+            settings_.completion(help, set, request.message, programName)) {
+      errors.write(*failure + '\n');
+      return 2;
+    }
+  }
+  return 0;
+}
+
+// The message line, which in the GNU style begins with the program's name as its tools' do; then
+// with short errors "Run '<program> -h' for usage.", naming the first name that still asks for
+// help (in the GNU style "--help" when it can), and nothing when the program gave both names to
+// options; else the listing.
+void SettingsExtension::reportError(const OptionSet& set, std::string_view message,
+                                    TextSink& errors, std::string_view programName) const {
+  const bool gnu = settings_.style == Style::gnu;
+  std::string line;
+  if (gnu)
+    line.append(programName).append(": ");
+  line.append(message) += '\n';
+  errors.write(line);
   if (!settings_.shortErrors) {
-    set.writeListing(sink, programName);
+    set.writeListing(errors, programName);
     return;
   }
   const std::vector<std::string_view> helpNames = set.helpNames();
   if (helpNames.empty())
     return;
-  // The GNU style's tools point to "--help" when they can.
-  const bool gnu = settings_.style == Style::gnu;
   const std::string_view helpName = gnu ? helpNames.back() : helpNames.front();
-  std::string line = "Run '";
+  line = "Run '";
   line.append(programName).append(gnu && helpName.size() > 1 ? " --" : " -");
   line.append(helpName).append("' for usage.\n");
-  sink.write(line);
+  errors.write(line);
 }
 
 }  // namespace internal

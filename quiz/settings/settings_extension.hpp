@@ -54,9 +54,12 @@ class SettingsExtension final : public SetExtension {
   const Settings& settings() const override { return settings_; }
   void writeListing(const OptionSet& set, RecordChain options, TextSink& sink,
                     std::string_view programName) const override;
-  void writeVersion(TextSink& sink) const override;
-  void writeAfterError(const OptionSet& set, TextSink& sink,
-                       std::string_view programName) const override;
+  ScanOutcome requested(const OptionRecord& option, std::string_view value,
+                        std::string_view subject) const override;
+  int answerRequest(const OptionSet& set, const ScanOutcome& request, TextSink& help,
+                    TextSink& errors, std::string_view programName) const override;
+  void reportError(const OptionSet& set, std::string_view message, TextSink& errors,
+                   std::string_view programName) const override;
 
   // Takes `positional`, whose extras are made, as the next declared positional; aborts for one
   // that cannot follow those before it.
