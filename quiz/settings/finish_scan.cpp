@@ -57,6 +57,10 @@ ScanEnd SettingsExtension::assignDeclaredPositionals(ArgList positionals) {
     const OptionExtras& extras = *positional->extras;
     const std::size_t first = next;
     const std::size_t stop = extras.variadic ? positionals.size() : next + 1;
+    // This scan's first argument replaces what an earlier scan gave (a variadic one's list), as
+    // a first occurrence replaces a default.
+    if (first < positionals.size())
+      positional->source = ValueSource::defaultValue;
     for (; next < stop && next < positionals.size(); ++next) {
       const std::string_view text = positionals[next];
       if (const std::string_view failure = positional->assign(text); !failure.empty()) {

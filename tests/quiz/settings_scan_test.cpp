@@ -244,6 +244,29 @@ TEST(DeclaredPositionalsVariadic, RequiredOneNeedsAnArgumentAndChecksEach) {
   EXPECT_EQ(*numbers, (std::vector<std::int64_t>{1, -2, 3}));
 }
 
+// A variadic positional holds what the last scan gave it, as tail() does: a later scan's first
+// argument replaces the earlier scan's list, also after a scan that failed part way.
+TEST(DeclaredPositionalsVariadic, HoldOnlyTheLastScansArguments) {
+  OptionSet options{Settings{.optionsAmongPositionals = true}};
+  std::vector<std::string>* files =
+      options.declareVariadic<StringKind>("FILE", Usage("files"), Presence::optional);
+  const Argv first{"a", "b"};
+  ASSERT_TRUE(options.scan(first.list()).completed());
+  ASSERT_TRUE(options.scan(options.tail()).completed());
+  EXPECT_EQ(*files, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(asStrings(options.tail()), (std::vector<std::string>{"a", "b"}));
+
+  OptionSet numbered;
+  numbered.declarePositional<IntegerKind>("FIRST", 0, Usage("first"), Presence::required);
+  std::vector<std::int64_t>* rest =
+      numbered.declareVariadic<IntegerKind>("N", Usage("numbers"), Presence::optional);
+  const Argv failing{"5", "6", "x", "7"};
+  EXPECT_FALSE(numbered.scan(failing.list()).completed());
+  const Argv good{"5", "8"};
+  ASSERT_TRUE(numbered.scan(good.list()).completed());
+  EXPECT_EQ(*rest, (std::vector<std::int64_t>{8}));
+}
+
 TEST(DeclaredPositionalsBoolean, UseTheBooleanWording) {
   OptionSet options;
   options.declarePositional<BooleanKind>("ON", false, Usage("on"), Presence::required);
