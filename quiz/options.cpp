@@ -170,13 +170,18 @@ std::optional<ScanOutcome> internal::assignOrRefuse(OptionRecord& option, std::s
     option.source = ValueSource::arguments;
     return std::nullopt;
   }
+  return refusedValue(option, text, failure, subject);
+}
+
+ScanOutcome internal::refusedValue(const OptionRecord& option, std::string_view text,
+                                   std::string_view reason, std::string_view subject) {
   const ValueMessage wording = option.traits->badValueMessage;
   std::string message = refusedValueOpening(wording, text);
   if (subject.empty())
     message.append(wording == ValueMessage::boolean ? "-" : "flag -").append(option.texts.name);
   else
     message.append(subject);
-  message.append(": ").append(failure);
+  message.append(": ").append(reason);
   return errorOutcome(std::move(message));
 }
 
@@ -340,7 +345,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
     if (arg == "--")
       break;
     if (extensionReadsOptions) {
-      if (std::optional<ScanOutcome> stop = extension_->readOptionArgument(*this, args, next))
+      if (std::optional<ScanOutcome> stop = extension_->readOptionArgument(*this, args, next, arg))
         return *std::move(stop);
       continue;
     }

@@ -25,6 +25,9 @@ ScanOutcome notDefined(std::string_view name);
 // --quality"); empty, as the single-dash style does ("-fork" for a boolean, else "flag -numb").
 std::optional<ScanOutcome> assignOrRefuse(OptionRecord& option, std::string_view text,
                                           std::string_view subject = {});
+// The error assignOrRefuse gives when the option's kind refused `text` for `reason`.
+ScanOutcome refusedValue(const OptionRecord& option, std::string_view text, std::string_view reason,
+                         std::string_view subject);
 
 // How the message for a value a kind refused begins, in the kind's wording:
 // invalid [boolean ]value "<value>" for

@@ -86,10 +86,11 @@ class SetExtension {
   virtual ScanOutcome placeError(ScanOutcome error, const char* argument) const = 0;
   // Whether the extension reads the option arguments, in a style other than the single-dash one.
   virtual bool readsOptionArguments() const = 0;
-  // Reads the option argument args[next - 1] and the value it takes, moving `next` past what it
-  // took: nothing when the scan goes on, else the outcome that ends it.
+  // Reads the option argument `arg`, which is args[next - 1], and the value it takes, moving
+  // `next` past what it took: nothing when the scan goes on, else the outcome that ends it.
   virtual std::optional<ScanOutcome> readOptionArgument(OptionSet& set, ArgList args,
-                                                        std::size_t& next) = 0;
+                                                        std::size_t& next,
+                                                        std::string_view arg) = 0;
   // "; did you mean -quality?" for an unknown name, when the settings ask for suggestions.
   virtual std::string didYouMean(const OptionSet& set, std::string_view typed) const = 0;
   // The options are scanned without an error; `rest` is what follows the end of the options.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "quiz/internal/rules.hpp"
 #include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
 #include "quiz/settings.hpp"
@@ -50,8 +51,8 @@ struct ScriptOption {
   std::string description;
 };
 
-// The options in listing order, then "-help" when it still asks for the listing; of the help
-// names, the scripts offer only the long one.
+// The options in listing order, then the help names that still ask for the listing: in the
+// default style only the long one, "-help"; in the GNU style both, "-h" and "--help".
 std::vector<ScriptOption> scriptOptions(const OptionSet& options) {
   std::vector<ScriptOption> result;
   options.visit([&](const OptionInfo& option) {
@@ -63,7 +64,14 @@ std::vector<ScriptOption> scriptOptions(const OptionSet& options) {
                       .description = descriptionOf(option.usage)});
   });
   const std::vector<std::string_view> helpNames = options.helpNames();
-  if (std::find(helpNames.begin(), helpNames.end(), "help") != helpNames.end()) {
+  if (options.settings().style == Style::gnu) {
+    if (!helpNames.empty()) {
+      result.push_back({.names = helpNames,
+                        .mode = "alone",
+                        .words = {},
+                        .description = "show this help and exit"});
+    }
+  } else if (std::find(helpNames.begin(), helpNames.end(), "help") != helpNames.end()) {
     result.push_back(
         {.names = {"help"}, .mode = "alone", .words = {}, .description = "show the usage listing"});
   }
@@ -88,11 +96,12 @@ std::optional<std::string> programNameProblem(std::string_view programName) {
          " is not a plain command word (letters, digits and \"._+-\", not beginning with \"-\")";
 }
 
-std::optional<std::string> wordProblem(const std::vector<ScriptOption>& options) {
+std::optional<std::string> wordProblem(const std::vector<ScriptOption>& options, Style style) {
   for (const ScriptOption& option : options) {
     for (const std::string& word : option.words) {
       if (word.find('\0') != std::string::npos) {
-        return "word " + quote(word) + " of option -" + std::string(option.names.front()) +
+        return "word " + quote(word) + " of option " +
+               internal::spelledName(style, option.names.front()) +
                " holds a NUL byte, which no shell can pass";
       }
     }
@@ -146,7 +155,12 @@ struct ShellSyntax {
   std::string_view arrayEquals;  // between the name and the first element
   std::string_view arrayClose;   // after the last element
   void (*appendQuoted)(std::string&, std::string_view);
-  std::string_view script;  // @FUNCTION@, @PROGRAM@ and @TABLES@ stand for the generated parts
+  // The script, in which @FUNCTION@, @PROGRAM@ and @TABLES@ stand for the generated parts: its
+  // head, how it reads the arguments in the single-dash style and in the GNU style, and its tail.
+  std::string_view head;
+  std::string_view body;
+  std::string_view gnuBody;
+  std::string_view tail;
 };
 
 // One table of the script: an array of quoted elements on one line.
@@ -164,14 +178,18 @@ void appendArray(std::string& out, const ShellSyntax& syntax, std::string_view n
   out.append(syntax.arrayClose).append("\n");
 }
 
-// The tables the scripts read, a row per name: names, modes (what follows the option: alone,
-// value, words, path), lists (which wordsN array holds its words; 0 for none) and descriptions;
-// then words1, words2... one per option that keeps words; among, 1 when options may follow
-// positional arguments (Settings::optionsAmongPositionals); and optionFiles, 1 when "@path"
-// stands for a file's arguments, after which the options go on (Settings::optionFiles).
+// The tables the scripts read, a row per name: names (in the GNU style with their dashes, "-o",
+// "--output"), modes (what follows the option: alone, value, words, path), lists (which wordsN
+// array holds its words; 0 for none) and descriptions; then words1, words2... one per option
+// that keeps words; among, 1 when options may follow positional arguments
+// (Settings::optionsAmongPositionals), in the GNU style 2 when they may unless POSIXLY_CORRECT
+// is set; optionFiles, 1 when "@path" stands for a file's arguments, after which the options go
+// on (Settings::optionFiles); and in the GNU style abbreviations, 1 when a long name may be given
+// by a beginning of it (Settings::abbreviations).
 std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& syntax,
                    const Settings& settings) {
-  std::vector<std::string_view> names;
+  const bool gnu = settings.style == Style::gnu;
+  std::vector<std::string> names;
   std::vector<std::string_view> modes;
   std::vector<std::string> lists;
   std::vector<std::string_view> descriptions;
@@ -185,7 +203,7 @@ std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& 
       appendArray(wordLists, syntax, "words" + list, option.words);
     }
     for (const std::string_view name : option.names) {
-      names.push_back(name);
+      names.push_back(gnu ? internal::spelledName(Style::gnu, name) : std::string(name));
       modes.push_back(option.mode);
       lists.push_back(list);
       descriptions.push_back(option.description);
@@ -196,12 +214,19 @@ std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& 
   appendArray(out, syntax, "lists", lists);
   appendArray(out, syntax, "descriptions", descriptions);
   const auto flag = [](bool on) { return std::vector<std::string_view>{on ? "1" : "0"}; };
-  appendArray(out, syntax, "among", flag(settings.optionsAmongPositionals));
+  if (gnu && !settings.optionsAmongPositionals && !settings.optionsEndAtFirstPositional)
+    appendArray(out, syntax, "among", std::vector<std::string_view>{"2"});
+  else
+    appendArray(out, syntax, "among", flag(settings.optionsAmongPositionals));
   appendArray(out, syntax, "optionFiles", flag(settings.optionFiles));
+  if (gnu)
+    appendArray(out, syntax, "abbreviations", flag(settings.abbreviations));
   return out + wordLists;
 }
 
-constexpr std::string_view kBashScript =
+// The script in three parts: what every style shares before the reading of the arguments, the
+// reading in the single-dash style, and what follows.
+constexpr std::string_view kBashHead =
     R"(# bash completion for @PROGRAM@, generated from its options. Load it with "source <file>",
 # or install it as bash-completion/completions/@PROGRAM@ under ~/.local/share or /usr/share.
 @FUNCTION@() {
@@ -235,7 +260,10 @@ constexpr std::string_view kBashScript =
   ((k < ${#current})) || current=
   local keep=$((${#cur} - ${#current}))
 
-  # The arguments before the current one, read as the program reads them: "at" becomes the row
+)";
+
+constexpr std::string_view kBashBody =
+    R"(  # The arguments before the current one, read as the program reads them: "at" becomes the row
   # of the option whose value the current word is, "rest" tells that the options have ended.
   local at=-1 rest=0
   for ((i = 1; i < ${#line[@]} - 1; i++)); do
@@ -291,7 +319,143 @@ constexpr std::string_view kBashScript =
     esac
   fi
 
-  # A value begun with a quote that is still open: readline completes the text after the quote
+)";
+
+constexpr std::string_view kBashGnuBody =
+    R"(  # Options stand among the positional arguments unless the program says otherwise, or, where it
+  # leaves that to the environment, POSIXLY_CORRECT is set.
+  local amid=$among
+  ((amid == 2)) && { [[ ${POSIXLY_CORRECT+set} ]] && amid=0 || amid=1; }
+
+  # "row" becomes the row of the long option that $1 ("--name") names: the name itself, or with
+  # abbreviations a beginning of long names that all take the same values (aliases); else -1.
+  local row taken plain
+  @FUNCTION@_long() {
+    local k found=0
+    row=-1
+    for ((k = 0; k < ${#names[@]}; k++)); do
+      if [[ ${names[k]} == "$1" ]]; then
+        row=$k
+        return
+      fi
+      ((abbreviations)) && [[ ${names[k]} == --* && ${names[k]} == "$1"* ]] || continue
+      if ((!found)); then
+        row=$k found=1
+      elif [[ ${modes[k]} != "${modes[row]}" || ${lists[k]} != "${lists[row]}" ]]; then
+        found=2
+      fi
+    done
+    ((found == 1)) || row=-1
+  }
+  # Reads the cluster of short options $1 ("-vofile") left to right, as the program does: a short
+  # option that takes a value takes the rest. "row" becomes that option's row and "taken" the
+  # length of the text up to its name ("-vo"); -1 and the whole length when every option stands
+  # alone; "taken" -1 at a name that is none. "plain" is the names read, a backslash taken away.
+  @FUNCTION@_cluster() {
+    local k j=1 c
+    row=-1 taken=-1 plain=-
+    while ((j < ${#1})); do
+      c=${1:j:1}
+      ((j += 1))
+      if [[ $c == \\ && $j -lt ${#1} ]]; then
+        c=${1:j:1}
+        ((j += 1))
+      fi
+      row=-1
+      for ((k = 0; k < ${#names[@]}; k++)); do
+        [[ ${names[k]} == "-$c" ]] && row=$k && break
+      done
+      ((row >= 0)) || return
+      plain+=$c
+      if [[ ${modes[row]} != alone ]]; then
+        taken=$j
+        return
+      fi
+    done
+    row=-1 taken=${#1}
+  }
+
+  # The arguments before the current one, read as the program reads them: "at" becomes the row
+  # of the option whose value the current word is, "rest" tells that the options have ended.
+  local at=-1 rest=0
+  for ((i = 1; i < ${#line[@]} - 1; i++)); do
+    word=${line[i]}
+    if ((at >= 0)); then
+      at=-1
+      continue
+    fi
+    # An option file's arguments take its place, and the options go on after them.
+    ((optionFiles)) && [[ $word == @?* ]] && continue
+    if [[ $word == -- ]]; then
+      rest=1
+      break
+    fi
+    if [[ ${#word} -lt 2 || $word != -* ]]; then
+      ((amid)) && continue
+      rest=1
+      break
+    fi
+    if [[ $word == --* ]]; then
+      # "--name=value" holds its value; "--name value" has it in the next word.
+      [[ $word == *=* ]] && continue
+      @FUNCTION@_long "$word"
+    else
+      @FUNCTION@_cluster "$word"
+      ((taken == ${#word})) || continue
+    fi
+    ((row >= 0)) && [[ ${modes[row]} != alone ]] && at=$row
+  done
+
+  local -a candidates=()
+  local prefix='' partial=$cur files=0
+  if ((rest)); then
+    files=1
+  elif ((at < 0)) && [[ $cur == --* ]]; then
+    if [[ $cur != --?*=* ]]; then
+      for word in "${names[@]}"; do
+        [[ $word == --* ]] && candidates+=("$word")
+      done
+    else
+      @FUNCTION@_long "${cur%%=*}"
+      ((row >= 0)) || return 0
+      at=$row
+      prefix=${cur%%=*}=
+      partial=${cur#*=}
+    fi
+  elif ((at < 0)) && [[ $cur == - ]]; then
+    candidates=("${names[@]}")
+  elif ((at < 0)) && [[ $cur == -* ]]; then
+    @FUNCTION@_cluster "$cur"
+    ((taken > 0)) || return 0
+    if ((row >= 0)); then
+      # "-o" and the start of its value, "-vofi".
+      at=$row
+      prefix=${cur:0:taken}
+      partial=${cur:taken}
+    else
+      # Options that all stand alone: the cluster is whole, and any short option may follow.
+      candidates=("$plain")
+      for word in "${names[@]}"; do
+        [[ $word == --* ]] || candidates+=("$plain${word#-}")
+      done
+    fi
+  elif ((at < 0)); then
+    files=1
+  fi
+  if ((at >= 0)); then
+    case ${modes[at]} in
+      words)
+        local list="words${lists[at]}[@]"
+        candidates=("${!list}")
+        ;;
+      path) files=1 ;;
+    esac
+  fi
+
+)";
+
+constexpr std::string_view kBashTail =
+    R"(  # A value begun with a quote that is still open: readline completes the text after the quote
   # and closes the quote itself, so that text is matched as it is, and a reply is quoted only as
   # that quote needs.
   local open=
@@ -328,12 +492,16 @@ constexpr std::string_view kBashScript =
 complete -F @FUNCTION@ -- '@PROGRAM@'
 )";
 
-constexpr std::string_view kZshScript = R"(#compdef @PROGRAM@
+constexpr std::string_view kZshHead =
+    R"(#compdef @PROGRAM@
 # zsh completion for @PROGRAM@, generated from its options. Install it as a file named
 # _@PROGRAM@ in a folder of $fpath, or load it with "source <file>" after compinit.
 @FUNCTION@() {
 @TABLES@
-  # The arguments before the current one, read as the program reads them: "at" becomes the row
+)";
+
+constexpr std::string_view kZshBody =
+    R"(  # The arguments before the current one, read as the program reads them: "at" becomes the row
   # of the option whose value the current word is, "rest" tells that the options have ended.
   local i row word name at=0 rest=0
   for ((i = 2; i < CURRENT; i++)); do
@@ -384,7 +552,144 @@ constexpr std::string_view kZshScript = R"(#compdef @PROGRAM@
   fi
   _files
 }
+)";
 
+constexpr std::string_view kZshGnuBody =
+    R"(  # Options stand among the positional arguments unless the program says otherwise, or, where it
+  # leaves that to the environment, POSIXLY_CORRECT is set.
+  local amid=$among
+  ((amid == 2)) && { [[ -n ${POSIXLY_CORRECT+set} ]] && amid=0 || amid=1 }
+
+  # "row" becomes the row of the long option that $1 ("--name") names: the name itself, or with
+  # abbreviations a beginning of long names that all take the same values (aliases); else 0.
+  local row taken plain last
+  @FUNCTION@_long() {
+    local k found=0
+    row=${names[(Ie)$1]}
+    ((row)) && return
+    ((abbreviations)) || return
+    for ((k = 1; k <= $#names; k++)); do
+      [[ ${names[k]} == --* && ${names[k]} == "$1"* ]] || continue
+      if ((!found)); then
+        row=$k found=1
+      elif [[ ${modes[k]} != "${modes[row]}" || ${lists[k]} != "${lists[row]}" ]]; then
+        found=2
+      fi
+    done
+    ((found == 1)) || row=0
+  }
+  # Reads the cluster of short options $1 ("-vofile") left to right, as the program does: a short
+  # option that takes a value takes the rest. "row" becomes that option's row and "taken" the
+  # length of the text up to its name ("-vo"); 0 and the whole length when every option stands
+  # alone, "last" the row of the last of them; "taken" -1 at a name that is none. "plain" is the
+  # names read, a backslash taken away.
+  @FUNCTION@_cluster() {
+    local j=2 c
+    row=0 taken=-1 plain=-
+    while ((j <= $#1)); do
+      c=${1[j]}
+      ((j += 1))
+      if [[ $c == \\ && $j -le $#1 ]]; then
+        c=${1[j]}
+        ((j += 1))
+      fi
+      row=${names[(Ie)-$c]}
+      ((row)) || return
+      plain+=$c
+      last=$row
+      if [[ ${modes[row]} != alone ]]; then
+        taken=$((j - 1))
+        return
+      fi
+    done
+    row=0 taken=$#1
+  }
+
+  # The arguments before the current one, read as the program reads them: "at" becomes the row
+  # of the option whose value the current word is, "rest" tells that the options have ended.
+  local i word at=0 rest=0
+  for ((i = 2; i < CURRENT; i++)); do
+    word=${(Q)words[i]}
+    if ((at)); then
+      at=0
+      continue
+    fi
+    # An option file's arguments take its place, and the options go on after them.
+    ((optionFiles)) && [[ $word == @?* ]] && continue
+    if [[ $word == -- ]]; then
+      rest=1
+      break
+    fi
+    if [[ ${#word} -lt 2 || $word != -* ]]; then
+      ((amid)) && continue
+      rest=1
+      break
+    fi
+    if [[ $word == --* ]]; then
+      # "--name=value" holds its value; "--name value" has it in the next word.
+      [[ $word == *=* ]] && continue
+      @FUNCTION@_long "$word"
+    else
+      @FUNCTION@_cluster "$word"
+      ((taken == $#word)) || continue
+    fi
+    ((row)) && [[ ${modes[row]} != alone ]] && at=$row
+  done
+
+  if ((!rest && !at)) && [[ $PREFIX == -* ]]; then
+    local -a offered=() shown=()
+    if [[ $PREFIX == - ]] || [[ $PREFIX == --* && $PREFIX != --?*=* ]]; then
+      for ((i = 1; i <= $#names; i++)); do
+        [[ $PREFIX == - || ${names[i]} == --* ]] || continue
+        offered+=("${names[i]}")
+        shown+=("${names[i]}  -- ${descriptions[i]}")
+      done
+      compadd -l -d shown -- "${offered[@]}"
+      return
+    fi
+    if [[ $PREFIX == --* ]]; then
+      @FUNCTION@_long "${PREFIX%%=*}"
+      ((row)) || return 1
+      at=$row
+      compset -P 1 '*='
+    else
+      @FUNCTION@_cluster "$PREFIX"
+      ((taken > 0)) || return 1
+      if ((!row)); then
+        # Options that all stand alone: the cluster is whole, and any short option may follow.
+        offered=("$plain")
+        shown=("$plain  -- ${descriptions[last]}")
+        for ((i = 1; i <= $#names; i++)); do
+          [[ ${names[i]} == --* ]] && continue
+          offered+=("$plain${names[i]#-}")
+          shown+=("$plain${names[i]#-}  -- ${descriptions[i]}")
+        done
+        compadd -l -d shown -- "${offered[@]}"
+        return
+      fi
+      # "-o" and the start of its value, "-vofi".
+      at=$row
+      IPREFIX+=${PREFIX[1,taken]}
+      PREFIX=${PREFIX[taken+1,-1]}
+    fi
+  fi
+  if ((at)); then
+    case ${modes[at]} in
+      (words)
+        local list=words${lists[at]}
+        compadd -- "${(@P)list}"
+        ;;
+      (path) _files ;;
+      (*) return 1 ;;
+    esac
+    return
+  fi
+  _files
+}
+)";
+
+constexpr std::string_view kZshTail =
+    R"(
 # Autoloaded from $fpath, this file is the completion function's body: it completes. Sourced,
 # it registers the function.
 if [[ ${zsh_eval_context[-1]} == loadautofunc ]]; then
@@ -394,13 +699,16 @@ else
 fi
 )";
 
-constexpr std::string_view kFishScript =
+constexpr std::string_view kFishHead =
     R"(# fish completion for @PROGRAM@, generated from its options. Load it with "source <file>", or
 # install it as fish/vendor_completions.d/@PROGRAM@.fish under /usr/share, or as
 # ~/.config/fish/completions/@PROGRAM@.fish.
 function @FUNCTION@
 @TABLES@
-    set -l line (commandline -opc)
+)";
+
+constexpr std::string_view kFishBody =
+    R"(    set -l line (commandline -opc)
     set -l cur (commandline -ct)
     # The arguments before the current one, read as the program reads them: "at" becomes the
     # row of the option whose value the current word is; "--", or the first argument that is
@@ -454,7 +762,153 @@ function @FUNCTION@
         set prefix (string replace -r -- '=.*' '=' $cur)
         set partial (string replace -r -- '^[^=]*=' '' $cur)
     end
-    switch $modes[$at]
+)";
+
+constexpr std::string_view kFishGnuBody =
+    R"(    # Options stand among the positional arguments unless the program says otherwise, or, where
+    # it leaves that to the environment, POSIXLY_CORRECT is set.
+    set -l amid $among
+    if test $amid -eq 2
+        set amid 1
+        set -q POSIXLY_CORRECT && set amid 0
+    end
+    set -l line (commandline -opc)
+    set -l cur (commandline -ct)
+    # The arguments before the current one, read as the program reads them: "at" becomes the
+    # row of the option whose value the current word is; "--", or the first argument that is
+    # not an option unless options come among them, ends the options, and file names are all
+    # there is to offer.
+    set -l at 0
+    for word in $line[2..-1]
+        if test $at -ne 0
+            set at 0
+            continue
+        end
+        if test "$word" = --
+            __fish_complete_path $cur
+            return
+        end
+        # An option file's arguments take its place, and the options go on after them.
+        if test $optionFiles -eq 1 && string match -q -- '@?*' $word
+            continue
+        end
+        if not string match -qr -- '^-.' $word
+            if test $amid -eq 0
+                __fish_complete_path $cur
+                return
+            end
+            continue
+        end
+        set -l row
+        if string match -q -- '--*' $word
+            # "--name=value" holds its value; "--name value" has it in the next word. The
+            # name itself, or with abbreviations a beginning of long names that all take the
+            # same values (aliases).
+            string match -q -- '*=*' $word && continue
+            set row (contains -i -- $word $names)
+            if test -z "$row" && test $abbreviations -eq 1
+                set -l pattern '^'(string escape --style=regex -- $word)
+                set -l found 0
+                for k in (seq (count $names))
+                    string match -q -- '--*' $names[$k] && string match -qr -- $pattern $names[$k] || continue
+                    if test $found -eq 0
+                        set row $k
+                        set found 1
+                    else if test "$modes[$k] $lists[$k]" != "$modes[$row] $lists[$row]"
+                        set found 2
+                    end
+                end
+                test $found -eq 1 || set row
+            end
+        else
+            # A cluster of short options: one that takes a value takes the rest, or, at the
+            # end, the next word.
+            set -l chars (string split '' -- (string sub -s 2 -- $word))
+            set -l j 0
+            for c in $chars
+                set j (math $j + 1)
+                set row (contains -i -- "-$c" $names)
+                test -n "$row" || break
+                if test $modes[$row] != alone
+                    test $j -eq (count $chars) || set row
+                    break
+                end
+            end
+        end
+        if test -n "$row" && test $modes[$row] != alone
+            set at $row
+        end
+    end
+
+    set -l prefix ''
+    set -l partial $cur
+    if test $at -eq 0
+        if not string match -q -- '-*' $cur
+            __fish_complete_path $cur
+            return
+        end
+        if test "$cur" = - || string match -qr -- '^--[^=]*$' $cur
+            for row in (seq (count $names))
+                if test "$cur" = - || string match -q -- '--*' $names[$row]
+                    printf '%s\t%s\n' $names[$row] $descriptions[$row]
+                end
+            end
+            return
+        end
+        if string match -q -- '--*' $cur
+            set -l name (string replace -r -- '=.*' '' $cur)
+            set at (contains -i -- $name $names)
+            if test -z "$at" && test $abbreviations -eq 1
+                set -l pattern '^'(string escape --style=regex -- $name)
+                set -l found 0
+                for k in (seq (count $names))
+                    string match -q -- '--*' $names[$k] && string match -qr -- $pattern $names[$k] || continue
+                    if test $found -eq 0
+                        set at $k
+                        set found 1
+                    else if test "$modes[$k] $lists[$k]" != "$modes[$at] $lists[$at]"
+                        set found 2
+                    end
+                end
+                test $found -eq 1 || set at
+            end
+            test -n "$at" || return
+            set prefix (string replace -r -- '=.*' '=' $cur)
+            set partial (string replace -r -- '^[^=]*=' '' $cur)
+        else
+            # A cluster of short options, read as above; "-o" and the start of its value.
+            set -l plain (string unescape -- $cur)
+            set -q plain[1] || return
+            set -l j 1
+            set -l last
+            for c in (string split '' -- (string sub -s 2 -- $plain))
+                set j (math $j + 1)
+                set last (contains -i -- "-$c" $names)
+                test -n "$last" || return
+                if test $modes[$last] != alone
+                    set at $last
+                    break
+                end
+            end
+            if test $at -eq 0
+                # Options that all stand alone: the cluster is whole, and any short option
+                # may follow.
+                printf '%s\t%s\n' $plain $descriptions[$last]
+                for row in (seq (count $names))
+                    if not string match -q -- '--*' $names[$row]
+                        printf '%s%s\t%s\n' $plain (string sub -s 2 -- $names[$row]) $descriptions[$row]
+                    end
+                end
+                return
+            end
+            set prefix (string sub -l $j -- $plain)
+            set partial (string sub -s (math $j + 1) -- $plain)
+        end
+    end
+)";
+
+constexpr std::string_view kFishTail =
+    R"(    switch $modes[$at]
         case words
             set -l list words$lists[$at]
             for word in $$list
@@ -470,9 +924,12 @@ complete -c '@PROGRAM@' -f -a '(@FUNCTION@)'
 )";
 
 const ShellSyntax& syntaxOf(Shell shell) {
-  static const ShellSyntax kBash{"  local -a ", "=(", ")", appendPosixQuoted, kBashScript};
-  static const ShellSyntax kZsh{"  local -a ", "=(", ")", appendPosixQuoted, kZshScript};
-  static const ShellSyntax kFish{"    set -l ", " ", "", appendFishQuoted, kFishScript};
+  static const ShellSyntax kBash{"  local -a ", "=(",      ")",          appendPosixQuoted,
+                                 kBashHead,     kBashBody, kBashGnuBody, kBashTail};
+  static const ShellSyntax kZsh{"  local -a ", "=(",     ")",         appendPosixQuoted,
+                                kZshHead,      kZshBody, kZshGnuBody, kZshTail};
+  static const ShellSyntax kFish{"    set -l ", " ",       "",           appendFishQuoted,
+                                 kFishHead,     kFishBody, kFishGnuBody, kFishTail};
   switch (shell) {
     case Shell::bash:
       return kBash;
@@ -484,8 +941,8 @@ const ShellSyntax& syntaxOf(Shell shell) {
   return kFish;
 }
 
-// The script with its placeholders filled in.
-std::string script(const ShellSyntax& syntax, std::string_view function,
+// The script for a style with its placeholders filled in.
+std::string script(const ShellSyntax& syntax, Style style, std::string_view function,
                    std::string_view programName, std::string_view tableLines) {
   // The tables end in a line feed, which the script has after the placeholder already.
   const std::pair<std::string_view, std::string_view> placeholders[] = {
@@ -493,7 +950,10 @@ std::string script(const ShellSyntax& syntax, std::string_view function,
       {"@PROGRAM@", programName},
       {"@TABLES@", tableLines.substr(0, tableLines.size() - 1)}};
   std::string out;
-  std::string_view rest = syntax.script;
+  const std::string text = std::string(syntax.head)
+                               .append(style == Style::gnu ? syntax.gnuBody : syntax.body)
+                               .append(syntax.tail);
+  std::string_view rest = text;
   for (std::size_t at = rest.find('@'); at != std::string_view::npos; at = rest.find('@')) {
     out.append(rest.substr(0, at));
     rest.remove_prefix(at);
@@ -531,11 +991,12 @@ std::optional<std::string> writeCompletion(TextSink& sink, const OptionSet& opti
   if (std::optional<std::string> problem = programNameProblem(programName))
     return problem;
   const std::vector<ScriptOption> scripted = scriptOptions(options);
-  if (std::optional<std::string> problem = wordProblem(scripted))
+  const Settings& settings = options.settings();
+  if (std::optional<std::string> problem = wordProblem(scripted, settings.style))
     return problem;
   const ShellSyntax& syntax = syntaxOf(shell);
-  sink.write(script(syntax, functionName(programName), programName,
-                    tables(scripted, syntax, options.settings())));
+  sink.write(script(syntax, settings.style, functionName(programName), programName,
+                    tables(scripted, syntax, settings)));
   return std::nullopt;
 }
 

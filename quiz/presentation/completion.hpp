@@ -4,7 +4,10 @@
 // names for the arguments after the options. It follows the scanner's rules: "-name=value" and
 // "-name value" both give a value, a boolean stands alone, and "--" ends the options, as does the
 // first argument that is not an option unless the set takes options among positionals (an
-// "@file" that the set reads as an option file does not end them).
+// "@file" that the set reads as an option file does not end them). In the GNU style it offers
+// "-o" and "--output", the values after "--output=", "--output", "-o" and in the rest of a
+// cluster ("-vofile"), "-h" and "--help", and options among positionals unless the set or
+// POSIXLY_CORRECT ends them at the first.
 #pragma once
 
 #include <optional>

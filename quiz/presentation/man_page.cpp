@@ -141,10 +141,11 @@ void appendBold(std::string& out, std::string_view text) {
   out.append("\\fR");
 }
 
-// "-name" in bold.
-void appendOptionName(std::string& out, std::string_view name) {
-  out.append("\\fB\\-");
-  appendEscaped(out, name);
+// A name as the command line spells it in the set's style, in bold: "-name"; in the GNU style
+// "-o" or "--output".
+void appendOptionName(std::string& out, Style style, std::string_view name) {
+  out.append("\\fB");
+  appendEscaped(out, internal::spelledName(style, name));
   out.append("\\fR");
 }
 
@@ -184,13 +185,13 @@ void appendHeader(std::string& out, const OptionSet& options, const ManPageTexts
 
 // ".TP", the option's names and value, then its usage and the facts the listing shows. The
 // names come in the order of the listing's entry.
-void appendOption(std::string& out, const OptionInfo& option) {
+void appendOption(std::string& out, Style style, const OptionInfo& option) {
   out.append(".TP\n");
   const std::vector<std::string_view> names = internal::namesInEntryOrder(option);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0)
       out.append(", ");
-    appendOptionName(out, names[i]);
+    appendOptionName(out, style, names[i]);
   }
   if (option.takesValue) {
     out.append(" \\fI");
@@ -222,7 +223,7 @@ void appendHelpOption(std::string& out, const OptionSet& options) {
   for (const std::string_view name : options.helpNames()) {
     if (!tag.empty())
       tag.append(", ");
-    appendOptionName(tag, name);
+    appendOptionName(tag, options.settings().style, name);
   }
   if (tag.empty())
     return;
@@ -244,7 +245,20 @@ void appendOptionFiles(std::string& out, const OptionSet& options) {
       .append(" deep.\n");
 }
 
+// The name an option is referred to by in running text: its declared name; in the GNU style its
+// first long name, if it has one, as the scan's messages name it.
+std::string_view referenceName(Style style, const OptionInfo& option) {
+  if (style != Style::gnu || !internal::isShortName(option.name))
+    return option.name;
+  for (const std::string_view alias : option.aliases) {
+    if (!internal::isShortName(alias))
+      return alias;
+  }
+  return option.name;
+}
+
 void appendEnvironment(std::string& out, const OptionSet& options) {
+  const Style style = options.settings().style;
   std::string entries;
   options.visit([&](const OptionInfo& option) {
     if (option.environmentVariable.empty())
@@ -252,7 +266,7 @@ void appendEnvironment(std::string& out, const OptionSet& options) {
     entries.append(".TP\n");
     appendBold(entries, option.environmentVariable);
     entries.append("\nRead for ");
-    appendOptionName(entries, option.name);
+    appendOptionName(entries, style, referenceName(style, option));
     entries.append(" when the command line does not give it.\n");
   });
   if (!entries.empty())
@@ -277,7 +291,8 @@ void writeManPage(TextSink& sink, const OptionSet& options, const ManPageTexts& 
   std::string page;
   appendHeader(page, options, texts);
   page.append(".SH OPTIONS\n");
-  options.visit([&](const OptionInfo& option) { appendOption(page, option); });
+  const Style style = options.settings().style;
+  options.visit([&](const OptionInfo& option) { appendOption(page, style, option); });
   appendHelpOption(page, options);
   appendOptionFiles(page, options);
   appendEnvironment(page, options);

@@ -2,7 +2,8 @@
 // NAME, SYNOPSIS, DESCRIPTION when given, OPTIONS (each option with all its names, its kind, the
 // words it accepts, its default and its environment variable; then -h/-help and, for a set that
 // reads option files, @file), ENVIRONMENT when an option has a variable, and EXIT STATUS when
-// given. The texts only the program knows come in ManPageTexts.
+// given. Names are spelled in the set's style: "-name"; in the GNU style "-o, --output" and
+// "-h, --help". The texts only the program knows come in ManPageTexts.
 #pragma once
 
 #include <span>
@@ -38,8 +39,8 @@ struct ManPageTexts {
 
 // Writes the manual page of `options` to `sink`, as one piece. The options are listed in byte
 // order of their declared names, as visit() gives them (groups and Settings::order are the
-// listing's alone), followed by -h and -help where the program declares no option of that name,
-// since those ask for the listing.
+// listing's alone), followed by -h and -help (GNU style: --help) where the program declares no
+// option of that name, since those ask for the listing.
 void writeManPage(TextSink& sink, const OptionSet& options, const ManPageTexts& texts);
 
 }  // namespace quiz

@@ -33,6 +33,19 @@ std::string joined(std::string_view opening, std::string_view name) {
 
 }  // namespace
 
+// How the user typed an option, made into text only for a message: a long one's text in its
+// argument ("--qual"), or a dash and a short one's byte.
+struct SettingsExtension::Typed {
+  std::string_view longText;  // empty for a short option
+  char shortName = 0;
+
+  std::string text() const {
+    return longText.empty() ? std::string{'-', shortName} : std::string(longText);
+  }
+  // "option --qual", as messages about its value name it.
+  std::string subject() const { return joined("option ", text()); }
+};
+
 std::string SettingsExtension::gnuSpelling(const OptionRecord& option) {
   std::string_view name = option.texts.name;
   if (!isLongName(name) && option.extras != nullptr) {
@@ -47,29 +60,57 @@ std::string SettingsExtension::gnuSpelling(const OptionRecord& option) {
   return spelled(name);
 }
 
+// "--name", "--name=value" or "--name value" by an exact long name, else a cluster of short
+// options.
 std::optional<ScanOutcome> SettingsExtension::readOptionArgument(OptionSet& set, ArgList args,
-                                                                 std::size_t& next) {
-  const std::string_view arg = args[next - 1];
-  return arg[1] == '-' ? readLongOption(set, args, next) : readShortOptions(set, args, next);
-}
-
-// An exact long name, else, with abbreviations, the one long name that begins so.
-std::optional<ScanOutcome> SettingsExtension::readLongOption(OptionSet& set, ArgList args,
-                                                             std::size_t& next) {
-  const char* const argument = args[next - 1];
-  const std::string_view text = std::string_view(argument).substr(2);
+                                                                 std::size_t& next,
+                                                                 std::string_view arg) {
+  if (arg[1] != '-')
+    return readShortOptions(set, args, next, arg);
+  const std::string_view text = arg.substr(2);
   if (text[0] == '-' || text[0] == '=')
-    return placed(errorOutcome(joined("bad option syntax: ", argument)), argument);
+    return placed(errorOutcome(joined("bad option syntax: ", arg)), args[next - 1]);
   const std::size_t equals = text.find('=');
   const std::string_view name = text.substr(0, equals);
-  const std::optional<std::string_view> attached =
-      equals == std::string_view::npos ? std::nullopt
-                                       : std::optional<std::string_view>(text.substr(equals + 1));
-  const std::string typed = joined("--", name);
-
   OptionRecord* option = isLongName(name) ? set.find(name) : nullptr;
-  if (option == nullptr && settings_.abbreviations) {
-    // Every long name that begins with `name`, aliases of one option counted once.
+  if (option == nullptr) {
+    Unlisted unlisted = withoutExactName(set, name, args[next - 1]);
+    if (unlisted.stop)
+      return std::move(unlisted.stop);
+    option = unlisted.option;
+  }
+  const Typed typed{.longText = arg.substr(0, 2 + name.size()), .shortName = 0};
+  if (equals == std::string_view::npos)
+    return takeOccurrence(*option, typed, std::nullopt, args, next);
+  return takeOccurrence(*option, typed, text.substr(equals + 1), args, next);
+}
+
+// Whether `text` may be a declared long name, by its first byte and its length: few clusters
+// ("-n7", "-vx") share both with a long name, and looking each up as one cost a third of a scan.
+bool SettingsExtension::mayBeLongName(const OptionSet& set, std::string_view text) {
+  constexpr std::size_t kLongestCounted = 63;  // longer names share one bit
+  if (namesCounted_ != set.count_) {
+    longInitials_.reset();
+    longLengths_.reset();
+    for (const auto& slot : set.slots_) {
+      if (slot.option != nullptr && isLongName(slot.name)) {
+        longInitials_.set(static_cast<unsigned char>(slot.name[0]));
+        longLengths_.set(std::min(slot.name.size(), kLongestCounted));
+      }
+    }
+    namesCounted_ = set.count_;
+  }
+  return longInitials_.test(static_cast<unsigned char>(text[0])) &&
+         longLengths_.test(std::min(text.size(), kLongestCounted));
+}
+
+// A long name that is no option's: with abbreviations, the one long name that begins so (aliases
+// of one option counted once); else a help name still free, or an unknown option.
+SettingsExtension::Unlisted SettingsExtension::withoutExactName(OptionSet& set,
+                                                                std::string_view name,
+                                                                const char* argument) const {
+  const std::string typed = joined("--", name);
+  if (settings_.abbreviations) {
     std::vector<std::string_view> candidates;
     std::vector<const OptionRecord*> owners;
     for (const auto& slot : set.slots_) {
@@ -87,43 +128,40 @@ std::optional<ScanOutcome> SettingsExtension::readLongOption(OptionSet& set, Arg
       std::sort(candidates.begin(), candidates.end());
       std::string message = joined("ambiguous option ", typed).append(": could be ");
       message.append(nameList(candidates, DashRule::byLength));
-      return placed(errorOutcome(std::move(message)), argument);
+      return {.option = nullptr, .stop = placed(errorOutcome(std::move(message)), argument)};
     }
-    if (candidates.size() == 1) {
-      if (owners.empty())
-        return ScanOutcome{ScanOutcome::Kind::helpRequested, {}};
-      option = set.find(candidates.front());
-    }
+    if (candidates.size() == 1 && !owners.empty())
+      return {.option = set.find(candidates.front()), .stop = std::nullopt};
+    if (candidates.size() == 1)
+      return {.option = nullptr, .stop = ScanOutcome{ScanOutcome::Kind::helpRequested, {}}};
   }
-  if (option == nullptr) {
-    if (isHelpName(name) && isLongName(name) && set.find(name) == nullptr)
-      return ScanOutcome{ScanOutcome::Kind::helpRequested, {}};
-    return placed(unknownOption(set, typed), argument);
-  }
-  return takeOccurrence(*option, typed, attached, args, next);
+  if (isHelpName(name) && isLongName(name) && set.find(name) == nullptr)
+    return {.option = nullptr, .stop = ScanOutcome{ScanOutcome::Kind::helpRequested, {}}};
+  return {.option = nullptr, .stop = placed(unknownOption(set, typed), argument)};
 }
 
 // A cluster of short options, read left to right. An argument whose text is a long name given
 // with one dash ("-output") is refused with a suggestion of the two-dash form, though it could be
 // read as "-o utput": the user meant the long option.
 std::optional<ScanOutcome> SettingsExtension::readShortOptions(OptionSet& set, ArgList args,
-                                                               std::size_t& next) {
+                                                               std::size_t& next,
+                                                               std::string_view arg) {
   const char* const argument = args[next - 1];
-  const std::string_view cluster = std::string_view(argument).substr(1);
+  const std::string_view cluster = arg.substr(1);
   const std::string_view asLong = cluster.substr(0, cluster.find('='));
-  if (isLongName(asLong) && set.find(asLong) != nullptr) {
+  if (isLongName(asLong) && mayBeLongName(set, asLong) && set.find(asLong) != nullptr) {
     std::string message = joined("unknown option -", asLong);
     message.append("; did you mean --").append(asLong).append("?");
     return placed(errorOutcome(std::move(message)), argument);
   }
   for (std::size_t at = 0; at < cluster.size(); ++at) {
     const std::string_view name = cluster.substr(at, 1);
-    const std::string typed = joined("-", name);
+    const Typed typed{.longText = {}, .shortName = name[0]};
     OptionRecord* option = set.find(name);
     if (option == nullptr) {
       if (isHelpName(name))
         return ScanOutcome{ScanOutcome::Kind::helpRequested, {}};
-      return placed(unknownOption(set, typed), argument);
+      return placed(unknownOption(set, typed.text()), argument);
     }
     const std::string_view rest = cluster.substr(at + 1);
     if (!option->traits->valueWhenAlone.has_value()) {
@@ -139,9 +177,8 @@ std::optional<ScanOutcome> SettingsExtension::readShortOptions(OptionSet& set, A
 }
 
 std::optional<ScanOutcome> SettingsExtension::takeOccurrence(
-    OptionRecord& option, std::string_view typed, std::optional<std::string_view> attached,
+    OptionRecord& option, const Typed& typed, std::optional<std::string_view> attached,
     ArgList args, std::size_t& next) {
-  const char* const argument = args[next - 1];
   std::string_view value;
   if (attached) {
     value = *attached;
@@ -151,18 +188,34 @@ std::optional<ScanOutcome> SettingsExtension::takeOccurrence(
   } else if (next < args.size()) {
     value = args[next++];
   } else {
-    return placed(errorOutcome(joined("option needs an argument: ", typed)), argument);
+    return missingValue(typed, args[next - 1]);
   }
-  const std::string subject = joined("option ", typed);
-  if (option.request != ScanOutcome::Kind::completed) {
-    ScanOutcome request = requested(option, value, subject);
-    if (request.kind == ScanOutcome::Kind::error)
-      return placed(std::move(request), args[next - 1]);
-    return request;
-  }
-  if (std::optional<ScanOutcome> refused = assignOrRefuse(option, value, subject))
-    return placed(*std::move(refused), args[next - 1]);
+  if (option.request != ScanOutcome::Kind::completed)
+    return answer(option, value, typed, args[next - 1]);
+  if (const std::string_view failure = option.assign(value); !failure.empty())
+    return refused(option, value, failure, typed, args[next - 1]);
+  option.source = ValueSource::arguments;
   return std::nullopt;
+}
+
+// The errors of an occurrence, made apart from takeOccurrence so that it stays small.
+ScanOutcome SettingsExtension::missingValue(const Typed& typed, const char* argument) const {
+  return placed(errorOutcome(joined("option needs an argument: ", typed.text())), argument);
+}
+
+ScanOutcome SettingsExtension::refused(const OptionRecord& option, std::string_view value,
+                                       std::string_view reason, const Typed& typed,
+                                       const char* argument) const {
+  return placed(refusedValue(option, value, reason, typed.subject()), argument);
+}
+
+// A request option's outcome, or the error for a value it does not offer.
+ScanOutcome SettingsExtension::answer(const OptionRecord& option, std::string_view value,
+                                      const Typed& typed, const char* argument) const {
+  ScanOutcome request = requested(option, value, typed.subject());
+  if (request.kind == ScanOutcome::Kind::error)
+    return placed(std::move(request), argument);
+  return request;
 }
 
 ScanOutcome SettingsExtension::unknownOption(const OptionSet& set, std::string_view typed) const {

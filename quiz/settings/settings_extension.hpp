@@ -3,6 +3,7 @@
 // SetExtension.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -44,8 +45,8 @@ class SettingsExtension final : public SetExtension {
   PositionalStep atPositional(ArgList args, std::size_t at) override;
   ScanOutcome placeError(ScanOutcome error, const char* argument) const override;
   bool readsOptionArguments() const override { return settings_.style == Style::gnu; }
-  std::optional<ScanOutcome> readOptionArgument(OptionSet& set, ArgList args,
-                                                std::size_t& next) override;
+  std::optional<ScanOutcome> readOptionArgument(OptionSet& set, ArgList args, std::size_t& next,
+                                                std::string_view arg) override;
   std::string didYouMean(const OptionSet& set, std::string_view typed) const override;
   ScanEnd finishScan(RecordChain options, ArgList rest) override;
 
@@ -71,11 +72,25 @@ class SettingsExtension final : public SetExtension {
  private:
   // The GNU style's option arguments (settings/gnu_syntax.cpp): "--name[=value]", and a cluster
   // of short options "-abc".
-  std::optional<ScanOutcome> readLongOption(OptionSet& set, ArgList args, std::size_t& next);
-  std::optional<ScanOutcome> readShortOptions(OptionSet& set, ArgList args, std::size_t& next);
-  // Gives `option` the value its occurrence, typed as `typed`, takes: attached, its stand-alone
-  // text, or the next argument; then ends the scan for a request or a refused value.
-  std::optional<ScanOutcome> takeOccurrence(OptionRecord& option, std::string_view typed,
+  struct Typed;
+  std::optional<ScanOutcome> readShortOptions(OptionSet& set, ArgList args, std::size_t& next,
+                                              std::string_view arg);
+  // What a long name that is no option's stands for: an option it abbreviates, or the outcome
+  // that ends the scan (help, an ambiguous or unknown option).
+  struct Unlisted {
+    OptionRecord* option;
+    std::optional<ScanOutcome> stop;
+  };
+  Unlisted withoutExactName(OptionSet& set, std::string_view name, const char* argument) const;
+  ScanOutcome answer(const OptionRecord& option, std::string_view value, const Typed& typed,
+                     const char* argument) const;
+  ScanOutcome missingValue(const Typed& typed, const char* argument) const;
+  ScanOutcome refused(const OptionRecord& option, std::string_view value, std::string_view reason,
+                      const Typed& typed, const char* argument) const;
+  bool mayBeLongName(const OptionSet& set, std::string_view text);
+  // Gives `option` the value its occurrence takes: attached, its stand-alone text, or the next
+  // argument; then ends the scan for a request or a refused value.
+  std::optional<ScanOutcome> takeOccurrence(OptionRecord& option, const Typed& typed,
                                             std::optional<std::string_view> attached, ArgList args,
                                             std::size_t& next);
   // "unknown option --qualty; did you mean --quality?"
@@ -107,6 +122,10 @@ class SettingsExtension final : public SetExtension {
   OptionRecord* firstPositional_ = nullptr;  // linked through OptionRecord::next
   OptionRecord* lastPositional_ = nullptr;
   bool posixlyCorrect_ = false;  // the environment asked this scan to end options early
+  // The first bytes and the lengths of the set's long names, as of when it had namesCounted_.
+  std::bitset<256> longInitials_;
+  std::bitset<64> longLengths_;
+  std::size_t namesCounted_ = 0;
   bool anyRequired_ = false;
   bool anyEnvironment_ = false;
   // With Settings::optionFiles: the files read by the scan.

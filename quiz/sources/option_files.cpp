@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -13,6 +15,14 @@
 
 namespace quiz::internal {
 namespace {
+
+// What a scan's files may take of memory: their bytes, and the reader's words for each argument
+// (docs/environment-and-files.md), at most four times the bytes allowed.
+constexpr std::size_t kBytesPerScan = kOptionFileMebibytesPerScan << 20;
+static_assert(sizeof(const char*) + sizeof(std::uint32_t) + 4 * sizeof(const char*) <=
+              kOptionFileBytesPerArgument);
+static_assert(kBytesPerScan + kOptionFileArgumentsPerScan * kOptionFileBytesPerArgument <=
+              4 * kBytesPerScan);
 
 // A path as messages show it: as given, or quoted when it holds bytes that need it.
 std::string shownPath(std::string_view path) {
@@ -39,30 +49,52 @@ class FileDescriptor {
 };
 
 // The whole content of `fd`, with one byte to spare at the end; or errno's value; or, past
-// `limit` bytes, tooLarge. Reading stops early at a NUL byte, which makes the file an error
-// anyway: a device that gives zeros forever ends soon.
+// `limit` bytes, tooLarge. The buffer never holds more than `limit` + 1 bytes and the one to
+// spare: a regular file's is sized from its status (and one byte more, to see whether it grew
+// since), any other's doubles from 4 KiB. Reading stops early at a NUL byte, which makes the
+// file an error anyway: a device that gives zeros forever ends soon.
 struct Content {
-  std::unique_ptr<char[]> text;
+  std::unique_ptr<char[], FreeBytes> text;
   std::size_t size = 0;
   int error = 0;
   bool tooLarge = false;
 };
 
-Content readAll(int fd, std::size_t limit) {
+// Gives the content's buffer room for `capacity` bytes and the one to spare, keeping what it
+// holds; false, with the error, when there is no memory for it.
+bool resize(Content& content, std::size_t capacity) {
+  void* const resized = std::realloc(content.text.get(), capacity + 1);
+  if (resized == nullptr) {
+    content.error = ENOMEM;
+    return false;
+  }
+  static_cast<void>(content.text.release());
+  content.text.reset(static_cast<char*>(resized));
+  return true;
+}
+
+Content readAll(int fd, const struct stat& status, std::size_t limit) {
   Content content;
-  std::size_t capacity = 4096;
-  content.text = std::make_unique<char[]>(capacity + 1);
+  const bool regular = S_ISREG(status.st_mode);
+  const auto stated = static_cast<std::uintmax_t>(status.st_size);
+  if (regular && stated > limit) {
+    content.tooLarge = true;
+    return content;
+  }
+  // A regular file whose status gives no size, as many in /proc, is read as a pipe is.
+  std::size_t capacity = regular && stated > 0 ? static_cast<std::size_t>(stated) + 1
+                                               : std::min<std::size_t>(4096, limit + 1);
+  if (!resize(content, capacity))
+    return content;
   for (;;) {
-    if (content.size == capacity) {
-      capacity *= 2;
-      auto grown = std::make_unique<char[]>(capacity + 1);
-      std::memcpy(grown.get(), content.text.get(), content.size);
-      content.text = std::move(grown);
+    if (content.size == capacity) {  // then capacity <= limit: more would have been tooLarge
+      capacity = std::min(capacity * 2, limit + 1);
+      if (!resize(content, capacity))
+        return content;
     }
-    const std::size_t wanted = std::min(capacity, limit + 1) - content.size;
-    const ssize_t got = ::read(fd, content.text.get() + content.size, wanted);
+    const ssize_t got = ::read(fd, content.text.get() + content.size, capacity - content.size);
     if (got == 0)
-      return content;
+      break;
     if (got < 0) {
       if (errno == EINTR)
         continue;
@@ -73,8 +105,43 @@ Content readAll(int fd, std::size_t limit) {
                                      static_cast<std::size_t>(got)) != nullptr;
     content.size += static_cast<std::size_t>(got);
     content.tooLarge = content.size > limit;
-    if (nulByte || content.tooLarge)
+    if (content.tooLarge)
       return content;
+    if (nulByte)
+      break;
+  }
+  // A doubled buffer gives back its room to spare; if it cannot, it keeps it.
+  if (capacity > content.size) {
+    if (void* const shrunk = std::realloc(content.text.get(), content.size + 1)) {
+      static_cast<void>(content.text.release());
+      content.text.reset(static_cast<char*>(shrunk));
+    }
+  }
+  return content;
+}
+
+// The length of a UTF-8 byte-order mark at the start of `text`, which is no part of the first
+// line: 3 or 0.
+std::size_t byteOrderMark(const char* text, std::size_t size) {
+  return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+// Calls each(start, end, line) for each line of a file's text, [start, end) being its bytes
+// without the line feed and a carriage return before it, until `each` gives false. `each` may
+// write text[end].
+template <typename Each>
+void forEachLine(const char* text, std::size_t size, Each each) {
+  std::uint32_t line = 1;
+  for (std::size_t start = byteOrderMark(text, size); start < size; ++line) {
+    const void* const feed = std::memchr(text + start, '\n', size - start);
+    std::size_t end =
+        feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - text) : size;
+    const std::size_t next = end + 1;
+    if (end > start && text[end - 1] == '\r')
+      --end;
+    if (!each(start, end, line))
+      return;
+    start = next;
   }
 }
 
@@ -96,6 +163,7 @@ void OptionFileReader::startScan(Arguments next) {
     clear();
   filesThisScan_ = 0;
   bytesThisScan_ = 0;
+  argumentsThisScan_ = 0;
 }
 
 void OptionFileReader::clear() {
@@ -136,29 +204,42 @@ std::string OptionFileReader::placeOf(const char* argument) const {
   return shownPath(file->path) + ":" + std::to_string(line) + ": ";
 }
 
-std::string OptionFileReader::splitLines(File& file) {
+std::string OptionFileReader::splitLines(File& file, std::size_t allowed) {
   char* const text = file.text.get();
-  std::size_t line = 1;
-  for (std::size_t start = 0; start < file.size; ++line) {
-    std::size_t end = start;
-    while (end < file.size && text[end] != '\n')
-      ++end;
-    const std::size_t next = end + 1;
-    if (std::memchr(text + start, '\0', end - start) != nullptr)
-      return shownPath(file.path) + ":" + std::to_string(line) +
-             ": a NUL byte, which no argument can hold";
-    if (end > start && text[end - 1] == '\r')
-      --end;
-    text[end] = '\0';  // the line feed, the carriage return, or the byte to spare at the end
+  // Blank lines and comments hold no argument.
+  const auto holdsArgument = [text](std::size_t start, std::size_t end) {
     std::size_t first = start;
     while (first < end && isBlank(text[first]))
       ++first;
-    if (first < end && text[first] != '#') {
+    return first < end && text[first] != '#';
+  };
+  // First the errors and the count, so that the lists take no more room than they need.
+  std::string error;
+  std::size_t count = 0;
+  const auto placed = [&file](std::uint32_t line, std::string_view message) {
+    return shownPath(file.path) + ":" + std::to_string(line) + ": " + std::string(message);
+  };
+  forEachLine(text, file.size, [&](std::size_t start, std::size_t end, std::uint32_t line) {
+    if (std::memchr(text + start, '\0', end - start) != nullptr)
+      error = placed(line, "a NUL byte, which no argument can hold");
+    else if (holdsArgument(start, end) && count++ == allowed)
+      error = placed(line, "more than " + std::to_string(kOptionFileArgumentsPerScan) +
+                               " arguments read from option files in one scan");
+    return error.empty();
+  });
+  if (!error.empty())
+    return error;
+  file.arguments.reserve(count);
+  file.lines.reserve(count);
+  forEachLine(text, file.size, [&](std::size_t start, std::size_t end, std::uint32_t line) {
+    // The line feed, the carriage return, or the byte to spare at the end.
+    text[end] = '\0';
+    if (holdsArgument(start, end)) {
       file.arguments.push_back(text + start);
       file.lines.push_back(line);
     }
-    start = next;
-  }
+    return true;
+  });
   return {};
 }
 
@@ -210,8 +291,7 @@ OptionFileReader::Expanded OptionFileReader::expand(Arguments args, std::size_t 
     if (outer->device == status.st_dev && outer->inode == status.st_ino)
       return failed("includes itself");
   }
-  constexpr std::size_t kBytesPerScan = kOptionFileMebibytesPerScan << 20;
-  Content content = readAll(fd.get(), kBytesPerScan - bytesThisScan_);
+  Content content = readAll(fd.get(), status, kBytesPerScan - bytesThisScan_);
   if (content.error != 0)
     return {{},
             place + "cannot read option file " + quote(path) + ": " + std::strerror(content.error)};
@@ -231,8 +311,10 @@ OptionFileReader::Expanded OptionFileReader::expand(Arguments args, std::size_t 
   file->depth = parent != nullptr ? parent->depth + 1 : 1;
   file->text = std::move(content.text);
   file->size = content.size;
-  if (std::string error = splitLines(*file); !error.empty())
+  if (std::string error = splitLines(*file, kOptionFileArgumentsPerScan - argumentsThisScan_);
+      !error.empty())
     return {{}, std::move(error)};
+  argumentsThisScan_ += file->arguments.size();
   byText_.emplace(file->text.get(), file.get());
   files_.push_back(std::move(file));
   return {splice(files_.back()->arguments, args.subspan(at + 1)), {}};

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,12 @@
 #include "quiz/sources/option_file_limits.hpp"
 
 namespace quiz::internal {
+
+// Frees what malloc gave. A file's text is read with malloc and realloc, so that running out of
+// memory is an error the scan reports, and a buffer that grows need not always be copied.
+struct FreeBytes {
+  void operator()(char* bytes) const { std::free(bytes); }
+};
 
 // Reads the files of one scan and keeps their arguments, and the list the scan goes on with,
 // until it is cleared.
@@ -46,19 +53,22 @@ class OptionFileReader {
     std::size_t index;                  // in files_
     std::optional<std::size_t> parent;  // the index of the file that named it
     std::size_t depth;
-    std::unique_ptr<char[]> text;  // its lines, each ending in a NUL byte
+    std::unique_ptr<char[], FreeBytes> text;  // its lines, each ending in a NUL byte
     std::size_t size;
     std::vector<const char*> arguments;  // into text, in order
-    std::vector<std::size_t> lines;      // each argument's line number
+    std::vector<std::uint32_t> lines;    // each argument's line number
   };
+  // A file's line numbers fit in 32 bits: it has at most one line more than it has bytes.
+  static_assert((kOptionFileMebibytesPerScan << 20) < UINT32_MAX);
 
   void clear();
   // Whether `args` lies in list_ or holds an argument read from a file.
   bool holdsAnyOf(Arguments args) const;
   // The file an argument was read from.
   const File* fileOf(const char* argument) const;
-  // Splits a file's text into its arguments: nothing, or the message for a NUL byte.
-  static std::string splitLines(File& file);
+  // Splits a file's text into its arguments, of which the scan may take `allowed` more: nothing,
+  // or the message for a NUL byte or an argument past the allowance.
+  static std::string splitLines(File& file, std::size_t allowed);
   // Puts `inserted` before `rest` in list_, reusing its room at the front when there is enough.
   Arguments splice(std::span<const char* const> inserted, Arguments rest);
 
@@ -70,6 +80,7 @@ class OptionFileReader {
   // What the present scan has read.
   std::size_t filesThisScan_ = 0;
   std::size_t bytesThisScan_ = 0;
+  std::size_t argumentsThisScan_ = 0;
 };
 
 }  // namespace quiz::internal

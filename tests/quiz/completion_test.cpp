@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quiz/options.hpp"
@@ -115,6 +116,9 @@ class ShellDriver {
 
   const std::filesystem::path& folder() const { return folder_.path(); }
 
+  // Variables the shells are run with besides their usual ones, "NAME=value".
+  void addEnvironment(std::string variable) { environment_.push_back(std::move(variable)); }
+
   // Fish's answer for `line` as it gives it: a line per offer, its description after a tab.
   std::vector<std::string> fishAnswer(const std::string& line) const {
     const std::string script = folder_.write("completion.fish", scripts_[2]);
@@ -147,6 +151,7 @@ class ShellDriver {
                            "LANG=C.UTF-8"};
     options.environment.insert(options.environment.end(), extraEnvironment.begin(),
                                extraEnvironment.end());
+    options.environment.insert(options.environment.end(), environment_.begin(), environment_.end());
     testsupport::RunResult result = testsupport::runProgram(argv[0], argv, options);
     EXPECT_EQ(result.exitStatus, 0) << argv[0] << " failed; its errors:\n" << result.err;
     return result;
@@ -301,6 +306,7 @@ print -r -- "$out"
 
   ScratchFolder folder_;
   std::vector<std::string> scripts_;  // bash, zsh, fish
+  std::vector<std::string> environment_;
 };
 
 class CompletionInShell : public testing::TestWithParam<Shell> {
@@ -464,6 +470,188 @@ TEST_P(CompletionInShell, ControlCharactersInWordsLeaveTheScriptWhole) {
   ShellDriver driver(options);
   EXPECT_EQ(driver.offers(GetParam(), "prog -w p"), std::vector<std::string>{"plain"});
   EXPECT_EQ(driver.offers(GetParam(), "prog -"), sorted({"-help", "-w"}));
+}
+
+// A small image converter in the GNU style: long names with short aliases, a file, a choice, two
+// booleans, a value of any text, and the version and completion requests.
+OptionSet gnuOptions(Settings settings) {
+  settings.version = "prog 1";
+  settings.completion = &writeCompletionFor;
+  settings.style = Style::gnu;
+  OptionSet options(settings);
+  options.declare("output", std::string(), Usage("where to write"), PathKind{});
+  options.addAlias("output", "o");
+  options.declare("format", std::string("png"), Usage("output format"),
+                  WordKind({"png", "jpeg", "webp"}));
+  options.addAlias("format", "f");
+  options.declare<BooleanKind>("verbose", false, Usage("say more"));
+  options.addAlias("verbose", "v");
+  options.declare<BooleanKind>("dry-run", false, Usage("change nothing"));
+  options.addAlias("dry-run", "n");
+  options.declare<StringKind>("max-size", "", Usage("largest output"));
+  options.declareVariadic<StringKind>("INPUT", Usage("image"), Presence::required);
+  return options;
+}
+
+const std::vector<std::string> kFormats = {"jpeg", "png", "webp"};
+
+// The same words behind a prefix: "-f" and "png" give "-fpng".
+std::vector<std::string> prefixed(std::string_view prefix, const std::vector<std::string>& texts) {
+  std::vector<std::string> result;
+  for (const std::string& text : texts)
+    result.push_back(std::string(prefix) + text);
+  return result;
+}
+
+// In the GNU style a one-byte name is offered as "-o", a longer one as "--output"; "--name=" and
+// the word after "--name" or "-o" take the option's values, and so does the rest of a cluster
+// after a short option that takes one ("-fw", "-vofile"); a cluster of options that stand alone
+// is whole, and any short option may follow it; "--" ends the options, and options stand among
+// the positional arguments.
+TEST_P(CompletionInShell, FollowsTheGnuStyle) {
+  const std::vector<std::string> longNames = {"--completion", "--dry-run",  "--format",
+                                              "--help",       "--max-size", "--output",
+                                              "--verbose",    "--version"};
+  std::vector<std::string> allNames = longNames;
+  allNames.insert(allNames.end(), {"-f", "-h", "-n", "-o", "-v"});
+  const std::vector<std::string> shortNames = {"f", "h", "n", "o", "v"};
+  std::vector<std::string> afterVn = prefixed("-vn", shortNames);
+  afterVn.push_back("-vn");
+  std::vector<std::string> afterV = prefixed("-v", shortNames);
+  afterV.push_back("-v");
+  const std::vector<OfferCase> cases = {
+      {"prog -", allNames},
+      {"prog --", longNames},
+      {"prog --f", {"--format"}},
+      {"prog --v", {"--verbose", "--version"}},
+      {"prog --o", {"--output"}},
+      // Values: after the long name, attached with "=", after the short name, attached to it.
+      {"prog --format ", kFormats},
+      {"prog --format j", {"jpeg"}},
+      {"prog --format=", prefixed("--format=", kFormats)},
+      {"prog --format=w", {"--format=webp"}},
+      {"prog -f ", kFormats},
+      {"prog -f p", {"png"}},
+      {"prog -f", prefixed("-f", kFormats)},
+      {"prog -fw", {"-fwebp"}},
+      {"prog -vnf", prefixed("-vnf", kFormats)},
+      {"prog -o ", kAllFiles},
+      {"prog -o a", {"alpha.txt", "another.log"}},
+      {"prog -oa", {"-oalpha.txt", "-oanother.log"}},
+      {"prog --output=a", {"--output=alpha.txt", "--output=another.log"}},
+      {"prog --output -", {}},  // the next argument is the value, whatever it looks like
+      {"prog -f -", {}},
+      {"prog --max-size ", {}},
+      {"prog --max-size=", {}},
+      {"prog -o x --max-size 5 --ver", {"--verbose", "--version"}},
+      {"prog --completion=", prefixed("--completion=", {"bash", "fish", "zsh"})},
+      {"prog --completion ", {"bash", "fish", "zsh"}},
+      // Clusters: a short option that takes a value takes the rest, or the next argument.
+      {"prog -vn", afterVn},
+      {"prog -v", afterV},
+      {"prog -vx", {}},  // no option -x: nothing that would be refused
+      {"prog -vn -f ", kFormats},
+      {"prog -vo ", kAllFiles},
+      {"prog -vojpeg -f ", kFormats},
+      {"prog -fpng -o ", kAllFiles},
+      {"prog -fpng a", {"alpha.txt", "another.log"}},
+      // Options that stand alone: the next argument is a positional one.
+      {"prog -n ", kAllFiles},
+      {"prog --dry-run ", kAllFiles},
+      {"prog --dry-run=", {}},
+      {"prog -vn a", {"alpha.txt", "another.log"}},
+      // Options among the positional arguments, until "--".
+      {"prog a", {"alpha.txt", "another.log"}},
+      {"prog alpha.txt --v", {"--verbose", "--version"}},
+      {"prog alpha.txt -f ", kFormats},
+      {"prog alpha.txt - -o a", {"alpha.txt", "another.log"}},
+      {"prog -- -", {}},
+      {"prog -- --v", {}},
+      {"prog -o -- --v", {"--verbose", "--version"}},  // "--" is -o's value
+  };
+  ShellDriver driver(gnuOptions({}));
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
+}
+
+// Where the first positional argument ends the options: by the program's setting, or, when it
+// leaves that to the environment, by POSIXLY_CORRECT. Set by the program to stand among them,
+// they do whatever the environment says.
+TEST_P(CompletionInShell, GnuOptionsEndAtTheFirstPositionalWhenAsked) {
+  struct EndCase {
+    std::string label;
+    Settings settings;
+    bool posixlyCorrect;
+    bool optionsEnd;
+  };
+  const std::vector<EndCase> cases = {
+      {"default", {}, false, false},
+      {"setting", {.optionsEndAtFirstPositional = true}, false, true},
+      {"environment", {}, true, true},
+      {"among", {.optionsAmongPositionals = true}, true, false},
+  };
+  for (const EndCase& c : cases) {
+    ShellDriver driver(gnuOptions(c.settings));
+    if (c.posixlyCorrect)
+      driver.addEnvironment("POSIXLY_CORRECT=1");
+    const std::vector<std::string> options = {"--verbose", "--version"};
+    EXPECT_EQ(driver.offers(GetParam(), "prog alpha.txt --ver"),
+              c.optionsEnd ? std::vector<std::string>{} : options)
+        << c.label;
+    EXPECT_EQ(driver.offers(GetParam(), "prog -o alpha.txt --ver"), options) << c.label;
+    EXPECT_EQ(driver.offers(GetParam(), "prog alpha.txt -f "), c.optionsEnd ? kAllFiles : kFormats)
+        << c.label;
+  }
+}
+
+// With abbreviations, a beginning of a long name that only one option's names share stands for
+// it, as the program reads it; without them, it is no option, so the next argument is a
+// positional one.
+TEST_P(CompletionInShell, GnuAbbreviationsAreReadAsTheProgramReadsThem) {
+  for (const bool abbreviations : {true, false}) {
+    OptionSet options = gnuOptions({.abbreviations = abbreviations});
+    options.declare("colour", std::string("red"), Usage("paint"), WordKind({"red", "green"}));
+    options.addAlias("colour", "color");
+    ShellDriver driver(options);
+    const std::vector<std::string> colours = {"green", "red"};
+    const std::vector<std::string> none;
+    const std::vector<std::string> webp = {"--form=webp"};
+    EXPECT_EQ(driver.offers(GetParam(), "prog --form "), abbreviations ? kFormats : kAllFiles);
+    EXPECT_EQ(driver.offers(GetParam(), "prog --form=w"), abbreviations ? webp : none);
+    EXPECT_EQ(driver.offers(GetParam(), "prog --max "), abbreviations ? none : kAllFiles);
+    // Two aliases of one option share the beginning.
+    EXPECT_EQ(driver.offers(GetParam(), "prog --colo "), abbreviations ? colours : kAllFiles);
+    EXPECT_EQ(driver.offers(GetParam(), "prog --colour "), colours);
+  }
+}
+
+// In the GNU style too, names and words that mean something to a shell are offered as they are
+// (bash: quoted for its command line), after a long name, a short one and attached to it, and
+// nothing in them runs.
+TEST_P(CompletionInShell, GnuTextOfTheSetIsNeverCode) {
+  const std::vector<std::string> words = {"two words",     "it's",        "$(touch pwned)",
+                                          "`touch pwned`", "back\\slash", "semi;colon"};
+  OptionSet options(Settings{.style = Style::gnu});
+  options.declare("word", std::string(), Usage("it's $(touch pwned) `touch pwned` \\"),
+                  WordKind(words));
+  options.addAlias("word", "w");
+  options.declare<BooleanKind>("x$(touch pwned)'\"", false, Usage("odd name"));
+  options.declare<BooleanKind>("*", false, Usage("a star"));
+  ShellDriver driver(options);
+
+  std::vector<std::string> expected = words;
+  if (GetParam() == Shell::bash) {
+    expected = {"two\\ words",         "it\\'s",        "\\$\\(touch\\ pwned\\)",
+                "\\`touch\\ pwned\\`", "back\\\\slash", "semi\\;colon"};
+  }
+  EXPECT_EQ(driver.offers(GetParam(), "prog -w "), sorted(expected));
+  EXPECT_EQ(driver.offers(GetParam(), "prog --word "), sorted(expected));
+  EXPECT_EQ(driver.offers(GetParam(), "prog -w"), sorted(prefixed("-w", expected)));
+  const std::string oddName =
+      GetParam() == Shell::bash ? "--x\\$\\(touch\\ pwned\\)\\'\\\"" : "--x$(touch pwned)'\"";
+  EXPECT_EQ(driver.offers(GetParam(), "prog --x"), std::vector<std::string>{oddName});
+  EXPECT_EQ(driver.offers(GetParam(), "prog -* -w "), sorted(expected));
+  EXPECT_FALSE(std::filesystem::exists(driver.folder() / "work" / "pwned"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, CompletionInShell,

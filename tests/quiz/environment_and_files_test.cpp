@@ -4,13 +4,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "quiz/kinds/list_kind.hpp"
 #include "quiz/options.hpp"
@@ -475,7 +484,67 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{.label = "command_line_errors_name_no_file",
                  .files = {{"a", "-v\n"}},
                  .args = {"@<a>", "-max=y"},
-                 .message = "invalid value \"y\" for flag -max: parse error"}),
+                 .message = "invalid value \"y\" for flag -max: parse error"},
+        // A UTF-8 byte-order mark (EF BB BF) is skipped at the very start of a file, and kept
+        // anywhere else. "\xEF\xBB\xBF" is spelt out so that no editor can drop it.
+        FileCase{.label = "bom_then_option",
+                 .files = {{"a", "\xEF\xBB\xBF-v\n-max=2\n"}},
+                 .args = {"@<a>"},
+                 .verbose = true,
+                 .max = 2},
+        FileCase{.label = "bom_alone",
+                 .files = {{"a", "\xEF\xBB\xBF"}},
+                 .args = {"@<a>", "-v"},
+                 .verbose = true},
+        FileCase{.label = "bom_and_a_line_feed",
+                 .files = {{"a", "\xEF\xBB\xBF\n"}},
+                 .args = {"@<a>", "-v"},
+                 .verbose = true},
+        FileCase{.label = "bom_and_crlf",
+                 .files = {{"a", "\xEF\xBB\xBF\r\n-v\r\n"}},
+                 .args = {"@<a>"},
+                 .verbose = true},
+        FileCase{.label = "bom_then_comment",
+                 .files = {{"a", "\xEF\xBB\xBF# options\n-v\n"}},
+                 .args = {"@<a>"},
+                 .verbose = true},
+        FileCase{.label = "bom_then_blanks_keeps_the_blanks",
+                 .files = {{"a", "\xEF\xBB\xBF  x\n"}},
+                 .args = {"@<a>"},
+                 .tail = {"  x"}},
+        FileCase{.label = "bom_in_a_line_kept",
+                 .files = {{"a",
+                            "-name=a\xEF\xBB\xBF"
+                            "b\n"}},
+                 .args = {"@<a>"},
+                 .name = "a\xEF\xBB\xBF"
+                         "b"},
+        FileCase{.label = "bom_at_a_later_line_start_kept",
+                 .files = {{"a", "-v\n\xEF\xBB\xBF-max=1\n"}},
+                 .args = {"@<a>"},
+                 .tail = {"\xEF\xBB\xBF-max=1"},
+                 .verbose = true},
+        FileCase{.label = "bom_twice_keeps_the_second",
+                 .files = {{"a", "\xEF\xBB\xBF\xEF\xBB\xBF-v\n"}},
+                 .args = {"@<a>"},
+                 .tail = {"\xEF\xBB\xBF-v"}},
+        FileCase{.label = "part_of_a_bom_kept",
+                 .files = {{"a", "\xEF\xBB-v\n"}},
+                 .args = {"@<a>"},
+                 .tail = {"\xEF\xBB-v"}},
+        FileCase{.label = "bom_in_a_nested_file",
+                 .files = {{"a", "\xEF\xBB\xBF@<b>\n-max=3\n"}, {"b", "\xEF\xBB\xBF-v\n"}},
+                 .args = {"@<a>"},
+                 .verbose = true,
+                 .max = 3},
+        FileCase{.label = "bom_does_not_move_line_numbers",
+                 .files = {{"a", "\xEF\xBB\xBF-max=x\n"}},
+                 .args = {"@<a>"},
+                 .message = "<a>:1: invalid value \"x\" for flag -max: parse error"},
+        FileCase{.label = "bom_on_the_command_line_kept",
+                 .files = {},
+                 .args = {"\xEF\xBB\xBF-v"},
+                 .tail = {"\xEF\xBB\xBF-v"}}),
     byLabel);
 
 TEST_F(OptionFiles, HelpAndVersionFromAFileStopTheScan) {
@@ -510,6 +579,17 @@ TEST_F(OptionFiles, AmongPositionals) {
   ASSERT_TRUE(among.scan(argv.list()).completed());
   EXPECT_TRUE(*v);
   EXPECT_EQ(asStrings(among.tail()), (std::vector<std::string>{"x", "y", "z", "@" + path("a")}));
+}
+
+// With options among positionals, a byte-order mark before the first option would make it a
+// positional and the scan would go on without a word.
+TEST_F(OptionFiles, ByteOrderMarkAmongPositionals) {
+  OptionSet among(Settings{.optionsAmongPositionals = true, .optionFiles = true});
+  bool* v = among.declare<BooleanKind>("v", false, Usage("say more"));
+  const Argv argv{"@" + file("a", "\xEF\xBB\xBF-v\nx\n"), "y"};
+  ASSERT_TRUE(among.scan(argv.list()).completed());
+  EXPECT_TRUE(*v);
+  EXPECT_EQ(asStrings(among.tail()), (std::vector<std::string>{"x", "y"}));
 }
 
 // A declared positional's bad value, and an argument too many, name the file's line too.
@@ -596,6 +676,178 @@ TEST_F(OptionFiles, OneScanReadsBoundedFilesAndBytes) {
   // The bounds hold for each scan on its own.
   const Argv once{"@" + half, "@" + b};
   EXPECT_TRUE(options.scan(once.list()).completed());
+}
+
+// What one scan's option files may take of memory is bounded: 64 MiB of their bytes, 4 Mi
+// arguments, and for each argument a few words of the reader's. Each case runs in a child that
+// may map at most kGrowth bytes more than it has when it starts scanning: the reader's bound in
+// docs/environment-and-files.md (240 MiB), rounded up for the rest of the scan. Past that an
+// allocation fails, and the child ends in an abort instead of the outcome. An address-space
+// limit means nothing under the address sanitizer, which maps terabytes of shadow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kGrowth = 256 * kMiB;
+
+// The address space the process has mapped, from /proc/self/status.
+std::size_t mappedBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:"))
+      return static_cast<std::size_t>(std::stoull(line.substr(7))) * 1024;
+  }
+  return 0;
+}
+
+// Lets the process map at most `more` bytes beyond what it has mapped now.
+bool limitGrowth(std::size_t more) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0)
+    return false;
+  limit.rlim_cur = mappedBytes() + more;
+  return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// Starts a process that copies the file `from` into the named pipe `to`; it ends when the file
+// has been copied or the reader closes the pipe.
+pid_t feedPipe(const std::string& from, const std::string& to) {
+  const pid_t writer = ::fork();
+  if (writer != 0)
+    return writer;
+  std::signal(SIGPIPE, SIG_DFL);
+  const int in = ::open(from.c_str(), O_RDONLY);
+  const int out = ::open(to.c_str(), O_WRONLY);
+  static char buffer[1 << 16];
+  for (ssize_t got; (got = ::read(in, buffer, sizeof buffer)) > 0;) {
+    if (::write(out, buffer, static_cast<std::size_t>(got)) != got)
+      break;
+  }
+  std::_Exit(0);
+}
+
+struct BigFile {
+  std::string label = {};
+  std::string line = {};  // the file is `line` `times` times, then `end`
+  std::size_t times = 0;
+  std::string end = {};
+  bool pipe = false;         // read through a named pipe
+  std::string message = {};  // "<big>" for the path; empty: the lines are the tail
+};
+
+void PrintTo(const BigFile& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class OptionFileMemory : public OptionFiles, public testing::WithParamInterface<BigFile> {};
+
+TEST_P(OptionFileMemory, StaysWithinItsBound) {
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "an address-space limit means nothing under the address sanitizer";
+  const BigFile& c = GetParam();
+  std::string big;
+  {
+    std::string text;
+    text.reserve(c.line.size() * c.times + c.end.size());
+    for (std::size_t i = 0; i < c.times; ++i)
+      text.append(c.line);
+    text.append(c.end);
+    big = file("big", text);
+  }
+  std::string named = big;
+  if (c.pipe) {
+    named = path("fifo");
+    ASSERT_EQ(::mkfifo(named.c_str(), 0600), 0);
+  }
+  std::string message = c.message;
+  for (std::size_t at = message.find("<big>"); at != std::string::npos; at = message.find("<big>"))
+    message.replace(at, 5, named);
+  const std::string expectedArgument = c.line.substr(0, c.line.size() - 1);
+  const Argv argv{"@" + named};
+  EXPECT_EXIT(
+      {
+        if (!limitGrowth(kGrowth))
+          std::_Exit(2);
+        const pid_t writer = c.pipe ? feedPipe(big, named) : 0;
+        const ScanOutcome outcome = options.scan(argv.list());
+        if (writer > 0)
+          ::waitpid(writer, nullptr, 0);
+        bool right = outcome.message == message;
+        if (right && message.empty()) {
+          right = options.tail().size() == c.times;
+          for (const char* argument : options.tail())
+            right = right && argument == expectedArgument;
+        }
+        std::fprintf(stderr, "message: %s; tail: %zu arguments\n", outcome.message.c_str(),
+                     options.tail().size());
+        std::_Exit(right ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionFileMemory,
+    testing::Values(
+        BigFile{.label = "short_lines_past_the_arguments",
+                .line = "x\n",
+                .times = 32 * kMiB,
+                .message = "<big>:4194305: more than 4194304 arguments read from option files "
+                           "in one scan"},
+        BigFile{.label = "most_arguments_in_most_bytes",
+                .line = std::string(15, 'y') + "\n",
+                .times = 4 * kMiB},
+        BigFile{.label = "one_byte_too_many",
+                .line = "#",
+                .times = 64 * kMiB + 1,
+                .message = "option file \"<big>\" would take the files read in one scan past "
+                           "64 MiB"},
+        BigFile{.label = "pipe_one_byte_too_many",
+                .line = "#",
+                .times = 64 * kMiB + 1,
+                .pipe = true,
+                .message = "option file \"<big>\" would take the files read in one scan past "
+                           "64 MiB"},
+        BigFile{.label = "pipe_short_lines_past_the_arguments",
+                .line = "x\n",
+                .times = 32 * kMiB,
+                .pipe = true,
+                .message = "<big>:4194305: more than 4194304 arguments read from option files "
+                           "in one scan"},
+        BigFile{.label = "pipe_most_arguments_in_most_bytes",
+                .line = std::string(15, 'y') + "\n",
+                .times = 4 * kMiB,
+                .pipe = true}),
+    byLabel);
+
+// The arguments are counted across the files of a scan, a line "@path" among them, up to the
+// last one allowed; each scan has its own allowance.
+TEST_F(OptionFiles, ArgumentsAreCountedAcrossFiles) {
+  std::string lines;
+  for (std::size_t i = 0; i < 2 * kMiB - 1; ++i)
+    lines.append("-v\n");
+  const std::string half = file("half", lines);  // 2097151 arguments
+  const std::string twice = file("twice", "@" + half + "\n#\n@" + half + "\n");  // 4194304
+  const std::string one = file("one", "# one more\n-max=1\n");
+  const Argv exactly{"@" + twice};
+  const ScanOutcome all = options.scan(exactly.list());
+  EXPECT_TRUE(all.completed()) << all.message;
+  EXPECT_TRUE(*verbose);
+  const Argv justOver{"@" + twice, "@" + one};
+  EXPECT_EQ(options.scan(justOver.list()).message,
+            one + ":2: more than 4194304 arguments read from option files in one scan");
+  EXPECT_EQ(*max, 0);
+  const Argv again{"@" + one, "@" + half};
+  EXPECT_TRUE(options.scan(again.list()).completed());
+  EXPECT_EQ(*max, 1);
 }
 
 // Many files that each name the next, and a long list after them: each is read once and the

@@ -195,6 +195,66 @@ TEST_F(ManPageTools, HelpIsListedUnderTheNamesTheProgramLeftFree) {
   }
 }
 
+// In the GNU style an entry names an option as the command line spells it, short names first:
+// "-o, --output FILE"; a long name alone, "--max-size"; the help names "-h, --help", less one
+// the program declares; and ENVIRONMENT refers to an option by its long name. Names that mean
+// something to roff are printed as given.
+TEST_F(ManPageTools, GnuStyleSpellsNamesAsTheCommandLineDoes) {
+  OptionSet options(Settings{.environmentPrefix = "PROG_", .style = Style::gnu});
+  options.declare("output", std::string(), Usage("where to write"), PathKind{});
+  options.addAlias("output", "o");
+  options.setPlaceholder("output", "FILE");
+  options.declare("format", std::string("png"), Usage("output format"),
+                  WordKind({"png", "jpeg", "webp"}));
+  options.addAlias("format", "f");
+  options.declare<BooleanKind>("v", false, Usage("say more"));
+  options.addAlias("v", "verbose");
+  options.declare<BooleanKind>("n", false, Usage("change nothing"));
+  options.declare<StringKind>("max-size", "", Usage("largest output"));
+  options.declare<BooleanKind>("\\", false, Usage("a backslash"));
+  options.declare<BooleanKind>("'.x", false, Usage("a quote"));
+  options.declareVariadic<StringKind>("INPUT", Usage("image"), Presence::required);
+  ManPageTexts texts = kTexts;
+  texts.operands = "";
+  const std::string text = page(options, texts);
+  expectLintClean(text);
+  EXPECT_NE(text.find("\n\\fB\\-o\\fR, \\fB\\-\\-output\\fR \\fIFILE\\fR\n"), std::string::npos)
+      << text;
+  const std::string shown = words(rendered(text, true));
+  for (const std::string& expected : std::vector<std::string>{
+           "prog [option ...] INPUT... DESCRIPTION",
+           "-o, --output FILE where to write Environment: PROG_OUTPUT.",
+           "-f, --format word output format One of: png, jpeg, webp. Default: png. Environment: "
+           "PROG_FORMAT.",
+           "-v, --verbose say more Environment: PROG_V.", "-n change nothing",
+           "--max-size string largest output Environment: PROG_MAX_SIZE.", "-\\ a backslash",
+           "--'.x a quote", "-h, --help Write the usage listing", "PROG_V Read for --verbose when",
+           "PROG_N Read for -n when", "PROG_FORMAT Read for --format when"}) {
+    EXPECT_NE(shown.find(words(expected)), std::string::npos) << expected << "\nin:\n" << shown;
+  }
+  EXPECT_EQ(shown.find("-output"), shown.find("--output") + 1) << shown;  // never one dash
+}
+
+TEST_F(ManPageTools, GnuHelpIsListedUnderTheNamesTheProgramLeftFree) {
+  struct HelpCase {
+    std::vector<std::string_view> declared;
+    std::string_view listed;  // the help entry's first line, or empty for none
+  };
+  const std::vector<HelpCase> cases = {
+      {{}, "-h, --help"}, {{"h"}, "--help"}, {{"help"}, "-h"}, {{"h", "help"}, ""}};
+  for (const HelpCase& c : cases) {
+    OptionSet options(Settings{.style = Style::gnu});
+    for (const std::string_view name : c.declared)
+      options.declare<BooleanKind>(name, false, Usage("an option of its own"));
+    const std::string text = page(options, kTexts);
+    expectLintClean(text);
+    const std::string shown = words(rendered(text, true));
+    const std::string entry =
+        words(std::string(c.listed) + " Write the usage listing and exit with status 0.");
+    EXPECT_EQ(shown.find(entry) != std::string::npos, !c.listed.empty()) << c.listed;
+  }
+}
+
 // The page is written even without the tools; its sections are where man expects them.
 TEST(ManPage, HasTheSectionsInOrder) {
   const std::string text = page(ordinaryOptions(), kTexts);
