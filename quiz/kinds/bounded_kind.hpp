@@ -23,8 +23,10 @@ namespace quiz {
 // neither bound, as a float's NaN, is below the lower bound when there is one, else above the
 // upper bound when there is one. A kind that builds its value over occurrences
 // (CallbackSwitchKind's count) goes on building it, and an occurrence that would take it past
-// a bound is refused. The default is not checked: it is the program's choice. In all else,
-// Number's kind.
+// a bound is refused. A kind that tells something else of an occurrence (CallbackSwitchKind's
+// handler) is given the check of the bounds as a last argument of parse and assign, when it
+// takes one, and makes it before it tells: an occurrence refused by a bound is told to no one.
+// The default is not checked: it is the program's choice. In all else, Number's kind.
 //
 // Bounds that no value can meet are a fault of the program: the kind's construction writes
 // "quiz options: Bounded: no value is at least 10 and at most 1" and aborts. That is a lower
@@ -81,7 +83,7 @@ class Bounded {
   }
 
   Parsed<Value> parse(std::string_view text) const {
-    Parsed<Value> parsed = number_.parse(text);
+    Parsed<Value> parsed = readNumber(text);
     if (!parsed.ok())
       return parsed;
     if (const std::string_view outside = boundBroken(parsed.value); !outside.empty())
@@ -89,19 +91,24 @@ class Bounded {
     return parsed;
   }
   // A kind that builds its value over occurrences (a count) goes on doing so; the value it
-  // would reach is kept only within the bounds.
+  // would reach is kept only within the bounds. A kind that tells something else of an
+  // occurrence (a handler) checks the bounds itself before it does.
   std::string_view assign(Value& value, std::string_view text, Occurrence occurrence) const requires
       requires(const Number& number, Value& target, std::string_view piece, Occurrence at) {
     number.assign(target, piece, at);
   }
   {
-    Value next = value;
-    if (const std::string_view failure = number_.assign(next, text, occurrence); !failure.empty())
-      return failure;
-    if (const std::string_view outside = boundBroken(next); !outside.empty())
-      return outside;
-    value = std::move(next);
-    return {};
+    if constexpr (requires { number_.assign(value, text, occurrence, withinBounds()); }) {
+      return number_.assign(value, text, occurrence, withinBounds());
+    } else {
+      Value next = value;
+      if (const std::string_view failure = number_.assign(next, text, occurrence); !failure.empty())
+        return failure;
+      if (const std::string_view outside = boundBroken(next); !outside.empty())
+        return outside;
+      value = std::move(next);
+      return {};
+    }
   }
   auto format(const Value& value) const { return number_.format(value); }
   bool isZero(const Value& value) const { return number_.isZero(value); }
@@ -167,6 +174,19 @@ class Bounded {
         return lower->value_ > upper->value_;
       return !(lower->value_ < upper->value_);
     }
+  }
+
+  // The check a kind given one (CallbackSwitchKind) makes of the value an occurrence would
+  // reach, before it tells anything else of the occurrence: boundBroken.
+  auto withinBounds() const {
+    return [this](const Value& next) { return boundBroken(next); };
+  }
+
+  Parsed<Value> readNumber(std::string_view text) const {
+    if constexpr (requires { number_.parse(text, withinBounds()); })
+      return number_.parse(text, withinBounds());
+    else
+      return number_.parse(text);
   }
 
   // The reason `value` is outside the bounds, or nothing.

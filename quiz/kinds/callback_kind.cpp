@@ -27,20 +27,19 @@ Parsed<std::string> CallbackKind::parse(std::string_view text) const {
   return {std::string(text), {}};
 }
 
-Parsed<std::int64_t> CallbackSwitchKind::parse(std::string_view text) const {
-  if (const std::string_view failure = handle(handler_, text, refusal_); !failure.empty())
-    return Parsed<std::int64_t>::failed(failure);
-  return {1, {}};
+Parsed<std::int64_t> CallbackSwitchKind::nextCount(std::int64_t count, std::string_view text) {
+  const Converted<bool> truth = parseBoolean(text);
+  if (!truth.ok())
+    return Parsed<std::int64_t>::failed(reasonText(*truth.failure));
+  if (!truth.value)
+    return {count, {}};
+  if (count == std::numeric_limits<std::int64_t>::max())
+    return Parsed<std::int64_t>::failed("value out of range");
+  return {count + 1, {}};
 }
 
-std::string_view CallbackSwitchKind::assign(std::int64_t& count, std::string_view text,
-                                            Occurrence) const {
-  if (count == std::numeric_limits<std::int64_t>::max())
-    return "value out of range";
-  if (const std::string_view failure = handle(handler_, text, refusal_); !failure.empty())
-    return failure;
-  ++count;
-  return {};
+std::string_view CallbackSwitchKind::notify(std::string_view text) const {
+  return handle(handler_, text, refusal_);
 }
 
 std::string CallbackSwitchKind::format(std::int64_t count) const {

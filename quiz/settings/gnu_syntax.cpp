@@ -60,13 +60,51 @@ std::string SettingsExtension::gnuSpelling(const OptionRecord& option) {
   return spelled(name);
 }
 
-// "--name", "--name=value" or "--name value" by an exact long name, else a cluster of short
-// options.
+// Inline, so that an option costs no call beside the extension's own.
+inline std::optional<ScanOutcome> SettingsExtension::takeOccurrence(
+    OptionRecord& option, const Typed& typed, std::optional<std::string_view> attached,
+    ArgList args, std::size_t& next) {
+  std::string_view value;
+  if (attached) {
+    value = *attached;
+  } else if (option.traits->valueWhenAlone) {
+    // A kind that stands alone (a boolean, a count) never takes the next argument.
+    value = *option.traits->valueWhenAlone;
+  } else if (next < args.size()) {
+    value = args[next++];
+  } else {
+    return missingValue(typed, args[next - 1]);
+  }
+  if (option.request != ScanOutcome::Kind::completed)
+    return answer(option, value, typed, args[next - 1]);
+  if (const std::string_view failure = option.assign(value); !failure.empty())
+    return refused(option, value, failure, typed, args[next - 1]);
+  option.source = ValueSource::arguments;
+  return std::nullopt;
+}
+
+// The errors of an occurrence, made apart from takeOccurrence so that it stays small.
+ScanOutcome SettingsExtension::missingValue(const Typed& typed, const char* argument) const {
+  return placed(errorOutcome(joined("option needs an argument: ", typed.text())), argument);
+}
+
+ScanOutcome SettingsExtension::refused(const OptionRecord& option, std::string_view value,
+                                       std::string_view reason, const Typed& typed,
+                                       const char* argument) const {
+  return placed(refusedValue(option, value, reason, typed.subject()), argument);
+}
+
 std::optional<ScanOutcome> SettingsExtension::readOptionArgument(OptionSet& set, ArgList args,
                                                                  std::size_t& next,
                                                                  std::string_view arg) {
-  if (arg[1] != '-')
-    return readShortOptions(set, args, next, arg);
+  return arg[1] == '-' ? readLongOption(set, args, next, arg)
+                       : readShortOptions(set, args, next, arg);
+}
+
+// "--name", "--name=value" or "--name value", by an exact long name.
+std::optional<ScanOutcome> SettingsExtension::readLongOption(OptionSet& set, ArgList args,
+                                                             std::size_t& next,
+                                                             std::string_view arg) {
   const std::string_view text = arg.substr(2);
   if (text[0] == '-' || text[0] == '=')
     return placed(errorOutcome(joined("bad option syntax: ", arg)), args[next - 1]);
@@ -86,7 +124,8 @@ std::optional<ScanOutcome> SettingsExtension::readOptionArgument(OptionSet& set,
 }
 
 // Whether `text` may be a declared long name, by its first byte and its length: few clusters
-// ("-n7", "-vx") share both with a long name, and looking each up as one cost a third of a scan.
+// ("-n7", "-vx") share both with a long name, and looking each up was a short option's dearest
+// step.
 bool SettingsExtension::mayBeLongName(const OptionSet& set, std::string_view text) {
   constexpr std::size_t kLongestCounted = 63;  // longer names share one bit
   if (namesCounted_ != set.count_) {
@@ -174,39 +213,6 @@ std::optional<ScanOutcome> SettingsExtension::readShortOptions(OptionSet& set, A
       return stop;
   }
   return std::nullopt;
-}
-
-std::optional<ScanOutcome> SettingsExtension::takeOccurrence(
-    OptionRecord& option, const Typed& typed, std::optional<std::string_view> attached,
-    ArgList args, std::size_t& next) {
-  std::string_view value;
-  if (attached) {
-    value = *attached;
-  } else if (option.traits->valueWhenAlone) {
-    // A kind that stands alone (a boolean, a count) never takes the next argument.
-    value = *option.traits->valueWhenAlone;
-  } else if (next < args.size()) {
-    value = args[next++];
-  } else {
-    return missingValue(typed, args[next - 1]);
-  }
-  if (option.request != ScanOutcome::Kind::completed)
-    return answer(option, value, typed, args[next - 1]);
-  if (const std::string_view failure = option.assign(value); !failure.empty())
-    return refused(option, value, failure, typed, args[next - 1]);
-  option.source = ValueSource::arguments;
-  return std::nullopt;
-}
-
-// The errors of an occurrence, made apart from takeOccurrence so that it stays small.
-ScanOutcome SettingsExtension::missingValue(const Typed& typed, const char* argument) const {
-  return placed(errorOutcome(joined("option needs an argument: ", typed.text())), argument);
-}
-
-ScanOutcome SettingsExtension::refused(const OptionRecord& option, std::string_view value,
-                                       std::string_view reason, const Typed& typed,
-                                       const char* argument) const {
-  return placed(refusedValue(option, value, reason, typed.subject()), argument);
 }
 
 // A request option's outcome, or the error for a value it does not offer.

@@ -73,6 +73,8 @@ class SettingsExtension final : public SetExtension {
   // The GNU style's option arguments (settings/gnu_syntax.cpp): "--name[=value]", and a cluster
   // of short options "-abc".
   struct Typed;
+  std::optional<ScanOutcome> readLongOption(OptionSet& set, ArgList args, std::size_t& next,
+                                            std::string_view arg);
   std::optional<ScanOutcome> readShortOptions(OptionSet& set, ArgList args, std::size_t& next,
                                               std::string_view arg);
   // What a long name that is no option's stands for: an option it abbreviates, or the outcome

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quiz/kinds/byte_size_kind.hpp"
@@ -243,12 +246,142 @@ TEST(Bounded, BoundsTheValueAKindBuildsOverOccurrences) {
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-v", "-v", "-q"}), "completed");
   EXPECT_EQ(*verbosity, 2);
   EXPECT_EQ(*quiet, 1);
-  EXPECT_EQ(testing_kinds::scanMessage(options, {"-v"}),
-            "invalid value \"true\" for flag -v: must be at most 2");
+  EXPECT_THAT(testing_kinds::scanMessage(options, {"-v"}),
+              testing::EndsWith(" -v: must be at most 2"));
   EXPECT_EQ(*verbosity, 2);
-  EXPECT_EQ(testing_kinds::scanMessage(options, {"-q"}),
-            "invalid value \"true\" for flag -q: must be less than 2");
+  EXPECT_THAT(testing_kinds::scanMessage(options, {"-q"}),
+              testing::EndsWith(" -q: must be less than 2"));
   EXPECT_EQ(*quiet, 1);
+}
+
+// A run of occurrences of a bounded counting switch, from a count of 0: what the scan says, the
+// count it leaves, and the texts its handler heard, written out by hand. The handler hears only
+// the occurrences that are kept. An occurrence given alone is checked by the end of its message
+// only, the opening being the scanner's (it names the text "true", which the user did not type).
+struct CountCase {
+  std::string label;
+  Bounded<CallbackSwitchKind> (*bounds)(CallbackSwitchKind);
+  std::vector<const char*> args;
+  std::string message;  // "completed", the whole message, or with "..." its end after that
+  std::int64_t count;
+  std::vector<std::string> heard;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class BoundedCount : public testing::TestWithParam<CountCase> {};
+
+TEST_P(BoundedCount, KeepsAndTellsTheHandlerOfOnlyTheOccurrencesWithinTheBounds) {
+  const CountCase& c = GetParam();
+  std::vector<std::string> heard;
+  OptionSet options;
+  std::int64_t* count = options.declare(
+      "v", 0, Usage("say more"),
+      c.bounds(CallbackSwitchKind([&heard](std::string_view text) -> std::optional<std::string> {
+        heard.emplace_back(text);
+        return text == "t" ? std::optional<std::string>("not t") : std::nullopt;
+      })));
+  const std::string message = testing_kinds::scanMessage(options, c.args);
+  if (c.message.starts_with("..."))
+    EXPECT_THAT(message, testing::EndsWith(c.message.substr(3)));
+  else
+    EXPECT_EQ(message, c.message);
+  EXPECT_EQ(*count, c.count);
+  EXPECT_EQ(heard, c.heard);
+}
+
+Bounded<CallbackSwitchKind> atMost3(CallbackSwitchKind kind) {
+  return Bounded<CallbackSwitchKind>::atMost(3, std::move(kind));
+}
+Bounded<CallbackSwitchKind> lessThan2(CallbackSwitchKind kind) {
+  return Bounded<CallbackSwitchKind>::lessThan(2, std::move(kind));
+}
+Bounded<CallbackSwitchKind> atLeast2(CallbackSwitchKind kind) {
+  return Bounded<CallbackSwitchKind>::atLeast(2, std::move(kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoundedCount,
+    testing::Values(
+        CountCase{"three within at most 3",
+                  atMost3,
+                  {"-v", "-v", "-v"},
+                  "completed",
+                  3,
+                  {"true", "true", "true"}},
+        CountCase{"a fourth past at most 3",
+                  atMost3,
+                  {"-v", "-v", "-v", "-v"},
+                  "... -v: must be at most 3",
+                  3,
+                  {"true", "true", "true"}},
+        CountCase{"a fourth typed past at most 3",
+                  atMost3,
+                  {"-v", "-v", "-v", "-v=1"},
+                  "invalid boolean value \"1\" for -v: must be at most 3",
+                  3,
+                  {"true", "true", "true"}},
+        CountCase{"false at the bound counts nothing",
+                  atMost3,
+                  {"-v", "-v", "-v", "-v=false"},
+                  "completed",
+                  3,
+                  {"true", "true", "true"}},
+        CountCase{"false among them",
+                  atMost3,
+                  {"-v", "-v=0", "-v=F", "-v", "-v=True"},
+                  "completed",
+                  3,
+                  {"true", "true", "True"}},
+        CountCase{"a refused text past the bound is a parse error",
+                  atMost3,
+                  {"-v", "-v", "-v", "-v=x"},
+                  "invalid boolean value \"x\" for -v: parse error",
+                  3,
+                  {"true", "true", "true"}},
+        CountCase{"the handler refuses within the bound",
+                  atMost3,
+                  {"-v", "-v=t", "-v"},
+                  "invalid boolean value \"t\" for -v: not t",
+                  1,
+                  {"true", "t"}},
+        CountCase{"the bound before the handler",
+                  atMost3,
+                  {"-v", "-v", "-v", "-v=t"},
+                  "invalid boolean value \"t\" for -v: must be at most 3",
+                  3,
+                  {"true", "true", "true"}},
+        CountCase{"a second past less than 2",
+                  lessThan2,
+                  {"-v", "-v"},
+                  "... -v: must be less than 2",
+                  1,
+                  {"true"}},
+        CountCase{
+            "the first below at least 2", atLeast2, {"-v"}, "... -v: must be at least 2", 0, {}},
+        CountCase{
+            "false below at least 2 is no occurrence", atLeast2, {"-v=false"}, "completed", 0, {}}),
+    [](const testing::TestParamInfo<CountCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
+
+// Read on its own (as an element of a list is), an occurrence is checked against the bounds
+// before the handler hears of it.
+TEST(Bounded, ReadsACountAloneWithinTheBoundsBeforeTheHandlerHearsOfIt) {
+  std::vector<std::string> heard;
+  const CallbackSwitchKind counting([&heard](std::string_view text) -> std::optional<std::string> {
+    heard.emplace_back(text);
+    return std::nullopt;
+  });
+  expectReasons("count at least 2", Bounded<CallbackSwitchKind>::atLeast(2, counting),
+                {{"true", "must be at least 2"}, {"false", "must be at least 2"}});
+  expectReasons("count at most 0", Bounded<CallbackSwitchKind>::atMost(0, counting),
+                {{"true", "must be at most 0"}, {"false", ""}, {"x", "parse error"}});
+  EXPECT_TRUE(heard.empty());
+  expectReasons("count at most 1", Bounded<CallbackSwitchKind>::atMost(1, counting), {{"1", ""}});
+  EXPECT_EQ(heard, std::vector<std::string>{"1"});
 }
 
 struct ImpossibleBounds {
