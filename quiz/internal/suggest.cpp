@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "quiz/internal/rules.hpp"
+
 namespace quiz::internal {
 namespace {
 
@@ -104,25 +106,21 @@ std::vector<std::string_view> nearestNames(std::string_view typed,
   return nearest;
 }
 
-std::string_view dashesFor(std::string_view name, DashRule rule) {
-  return rule == DashRule::byLength && name.size() > 1 ? "--" : "-";
-}
-
-std::string nameList(std::span<const std::string_view> names, DashRule rule) {
+std::string nameList(std::span<const std::string_view> names, Style style) {
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0)
       list += i + 1 == names.size() ? " or " : ", ";
-    list += dashesFor(names[i], rule);
+    list += dashesFor(style, names[i]);
     list += names[i];
   }
   return list;
 }
 
-std::string didYouMean(std::span<const std::string_view> nearest, DashRule rule) {
+std::string didYouMean(std::span<const std::string_view> nearest, Style style) {
   if (nearest.empty())
     return {};
-  return "; did you mean " + nameList(nearest, rule) + "?";
+  return "; did you mean " + nameList(nearest, style) + "?";
 }
 
 }  // namespace quiz::internal

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/settings.hpp"
+
 namespace quiz::internal {
 
 // The fewest edits that turn `a` into `b`, where an edit inserts, deletes or replaces one byte or
@@ -31,19 +33,11 @@ std::size_t suggestionCutOff(std::size_t length);
 std::vector<std::string_view> nearestNames(std::string_view typed,
                                            std::span<const std::string_view> names);
 
-// How many dashes a name is shown with.
-enum class DashRule {
-  oneDash,   // "-" for every name
-  byLength,  // "-" for a one-byte name, "--" for a longer one
-};
+// "--quality", "--quality or --quiet", "-a, -b or -c": names with the dashes the style writes
+// them with (internal/rules.hpp), as a message lists them.
+std::string nameList(std::span<const std::string_view> names, Style style);
 
-std::string_view dashesFor(std::string_view name, DashRule rule);
-
-// "--quality", "--quality or --quiet", "-a, -b or -c": names with their dashes, as a message
-// lists them.
-std::string nameList(std::span<const std::string_view> names, DashRule rule);
-
-// "; did you mean --quality?" with nameList(nearest, rule); "" when `nearest` is empty.
-std::string didYouMean(std::span<const std::string_view> nearest, DashRule rule);
+// "; did you mean --quality?" with nameList(nearest, style); "" when `nearest` is empty.
+std::string didYouMean(std::span<const std::string_view> nearest, Style style);
 
 }  // namespace quiz::internal

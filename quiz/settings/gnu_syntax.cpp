@@ -18,12 +18,7 @@ namespace quiz::internal {
 namespace {
 
 bool isLongName(std::string_view name) {
-  return name.size() > 1;
-}
-
-// "--output" for a long name, "-o" for a short one.
-std::string spelled(std::string_view name) {
-  return std::string(dashesFor(name, DashRule::byLength)).append(name);
+  return !isShortName(name);
 }
 
 // `opening` and `name` as one text (a plain concatenation that g++ 12 misreads as overlapping).
@@ -57,7 +52,7 @@ std::string SettingsExtension::gnuSpelling(const OptionRecord& option) {
       }
     }
   }
-  return spelled(name);
+  return spelledName(Style::gnu, name);
 }
 
 // Inline, so that an option costs no call beside the extension's own.
@@ -166,7 +161,7 @@ SettingsExtension::Unlisted SettingsExtension::withoutExactName(OptionSet& set,
     if (candidates.size() > 1) {
       std::sort(candidates.begin(), candidates.end());
       std::string message = joined("ambiguous option ", typed).append(": could be ");
-      message.append(nameList(candidates, DashRule::byLength));
+      message.append(nameList(candidates, Style::gnu));
       return {.option = nullptr, .stop = placed(errorOutcome(std::move(message)), argument)};
     }
     if (candidates.size() == 1 && !owners.empty())
@@ -241,8 +236,7 @@ std::string SettingsExtension::didYouMean(const OptionSet& set, std::string_view
   for (const std::string_view help : set.helpNames())
     names.push_back(help);
   const std::vector<std::string_view> nearest = nearestNames(typed, names);
-  return internal::didYouMean(
-      nearest, settings_.style == Style::gnu ? DashRule::byLength : DashRule::oneDash);
+  return internal::didYouMean(nearest, settings_.style);
 }
 
 }  // namespace quiz::internal

@@ -227,7 +227,7 @@ TEST(NearestNamesLongTest, VeryLongNamesAreComparedWhole) {
 
 struct DidYouMeanCase {
   Names nearest;
-  DashRule rule;
+  Style style;
   std::string_view expected;
 };
 
@@ -238,22 +238,20 @@ void PrintTo(const DidYouMeanCase& c, std::ostream* os) {
 class DidYouMeanTest : public testing::TestWithParam<DidYouMeanCase> {};
 
 TEST_P(DidYouMeanTest, ListsTheNamesWithTheirDashes) {
-  EXPECT_EQ(didYouMean(GetParam().nearest, GetParam().rule), GetParam().expected);
+  EXPECT_EQ(didYouMean(GetParam().nearest, GetParam().style), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, DidYouMeanTest,
     testing::Values(
-        DidYouMeanCase{{}, DashRule::byLength, ""}, DidYouMeanCase{{}, DashRule::oneDash, ""},
-        DidYouMeanCase{{"quality"}, DashRule::byLength, "; did you mean --quality?"},
+        DidYouMeanCase{{}, Style::gnu, ""}, DidYouMeanCase{{}, Style::singleDash, ""},
+        DidYouMeanCase{{"quality"}, Style::gnu, "; did you mean --quality?"},
+        DidYouMeanCase{{"quality", "quiet"}, Style::gnu, "; did you mean --quality or --quiet?"},
+        DidYouMeanCase{{"a", "b", "c"}, Style::gnu, "; did you mean -a, -b or -c?"},
+        DidYouMeanCase{{"o", "out", "output"}, Style::gnu, "; did you mean -o, --out or --output?"},
+        DidYouMeanCase{{"quality"}, Style::singleDash, "; did you mean -quality?"},
         DidYouMeanCase{
-            {"quality", "quiet"}, DashRule::byLength, "; did you mean --quality or --quiet?"},
-        DidYouMeanCase{{"a", "b", "c"}, DashRule::byLength, "; did you mean -a, -b or -c?"},
-        DidYouMeanCase{
-            {"o", "out", "output"}, DashRule::byLength, "; did you mean -o, --out or --output?"},
-        DidYouMeanCase{{"quality"}, DashRule::oneDash, "; did you mean -quality?"},
-        DidYouMeanCase{
-            {"a", "bb", "c", "dd"}, DashRule::oneDash, "; did you mean -a, -bb, -c or -dd?"}));
+            {"a", "bb", "c", "dd"}, Style::singleDash, "; did you mean -a, -bb, -c or -dd?"}));
 
 }  // namespace
 }  // namespace quiz::internal
