@@ -281,10 +281,12 @@ void OptionSet::enterName(FreeSlot slot, std::string_view name, OptionRecord* op
   ++count_;
 }
 
-void OptionSet::enter(OptionRecord* option, FreeSlot slot) noexcept {
+void OptionSet::enter(OptionRecord* option, FreeSlot slot) {
   enterName(slot, option->texts.name, option);
   (last_ != nullptr ? last_->next : first_) = option;
   last_ = option;
+  if (extension_ != nullptr)
+    extension_->entered(*option);
 }
 
 std::size_t OptionSet::slotOf(std::string_view name, std::uint64_t nameHash) const {

@@ -231,7 +231,7 @@ class OptionSet {
   // Memory for a record of `size` bytes with copies of `texts` behind it; `texts` then views
   // the copies.
   void* placeRecord(internal::OptionTexts& texts, std::size_t size, std::size_t alignment);
-  void enter(OptionRecord* option, FreeSlot slot) noexcept;
+  void enter(OptionRecord* option, FreeSlot slot);
   // Enters a name (the declared one or an alias) of `option` in the table.
   void enterName(FreeSlot slot, std::string_view name, OptionRecord* option) noexcept;
   // The slot of the name, or the free slot where it would go.

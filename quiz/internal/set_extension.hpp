@@ -78,6 +78,8 @@ class SetExtension {
   SetExtension& operator=(const SetExtension&) = delete;
   virtual ~SetExtension();
 
+  // `option` is declared: the set has entered it in its table and its list.
+  virtual void entered(const OptionRecord& option) = 0;
   // A scan of `args` starts.
   virtual void startScan(ArgList args) = 0;
   // The scan met the positional argument args[at].

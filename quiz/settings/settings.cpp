@@ -334,10 +334,13 @@ void OptionSet::setEnvironmentVariable(std::string_view name, std::string_view v
   OptionRecord& option = declared(name);
   checkVariableName("environment variable", variable);
   OptionExtras& extras = ensureExtras(option);
+  internal::SettingsExtension& extension = ensureSettings();
+  extension.releaseVariable(option);
   extras.environmentVariable = copyText(variable);
   extras.noEnvironment = variable.empty();
+  extension.claimVariable(option);
   if (!variable.empty())
-    ensureSettings().noteEnvironment();
+    extension.noteEnvironment();
 }
 
 void OptionSet::enterPositional(OptionRecord& positional, Presence presence, bool variadic) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "quiz/internal/option_record.hpp"
@@ -41,6 +42,7 @@ class SettingsExtension final : public SetExtension {
   // The set-wide settings, their texts already copied to where they live as long as the set.
   void keep(const Settings& settings) { settings_ = settings; }
 
+  void entered(const OptionRecord& option) override { claimVariable(option); }
   void startScan(ArgList args) override;
   PositionalStep atPositional(ArgList args, std::size_t at) override;
   ScanOutcome placeError(ScanOutcome error, const char* argument) const override;
@@ -68,6 +70,10 @@ class SettingsExtension final : public SetExtension {
   // An option is required, or may be read from a variable.
   void noteRequired() { anyRequired_ = true; }
   void noteEnvironment() { anyEnvironment_ = true; }
+  // Keeps the variable `option` is read from now as its own; aborts when another option is read
+  // from it (sources/environment.cpp). Before the variable changes, `option` gives it up.
+  void claimVariable(const OptionRecord& option);
+  void releaseVariable(const OptionRecord& option);
 
  private:
   // The GNU style's option arguments (settings/gnu_syntax.cpp): "--name[=value]", and a cluster
@@ -130,6 +136,8 @@ class SettingsExtension final : public SetExtension {
   std::size_t namesCounted_ = 0;
   bool anyRequired_ = false;
   bool anyEnvironment_ = false;
+  // Each variable an option is read from, and that option: no two options share one.
+  std::unordered_map<std::string, const OptionRecord*> variables_;
   // With Settings::optionFiles: the files read by the scan.
   OptionFileReader files_;
 };

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "quiz/internal/messages.hpp"
+#include "quiz/internal/program_fault.hpp"
 #include "quiz/internal/rules.hpp"
+#include "quiz/quote.hpp"
 #include "quiz/settings/settings_extension.hpp"
 
 namespace quiz::internal {
@@ -39,6 +41,29 @@ std::string SettingsExtension::variableOf(const OptionRecord& option) const {
   if (settings_.environmentPrefix.empty())
     return {};
   return derivedVariable(settings_.environmentPrefix, option.texts.name);
+}
+
+// Two options read from one variable would share whatever it holds, which no program means.
+void SettingsExtension::claimVariable(const OptionRecord& option) {
+  std::string variable = variableOf(option);
+  if (variable.empty())
+    return;
+  const auto [held, claimed] = variables_.try_emplace(std::move(variable), &option);
+  if (claimed || held->second == &option)
+    return;
+  std::string message = "options ";
+  appendQuoted(message, held->second->texts.name);
+  message.append(" and ");
+  appendQuoted(message, option.texts.name);
+  message.append(" would both be read from environment variable ");
+  appendQuoted(message, held->first);
+  refuseAsProgramFault(message);
+}
+
+void SettingsExtension::releaseVariable(const OptionRecord& option) {
+  const auto held = variables_.find(variableOf(option));
+  if (held != variables_.end() && held->second == &option)
+    variables_.erase(held);
 }
 
 // In declaration order, so that the first bad value reported is the first option's.

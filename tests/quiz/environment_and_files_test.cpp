@@ -282,6 +282,161 @@ TEST(EnvironmentRefused, BadVariableNamesStopTheProgram) {
                testing::HasSubstr("quiz options: environment prefix \"A=B\" contains \"=\""));
 }
 
+// Two options read from one variable would share whatever it holds: a fault of the program, as a
+// name declared twice is, refused by the call that makes them share it, whatever the order of
+// the calls. Each case's steps run in order; the last one makes the collision.
+struct SharedVariableCase {
+  std::string label;
+  std::string prefix;
+  void (*steps)(OptionSet& options);
+  std::string message;  // after "quiz options: "
+};
+
+void declare(OptionSet& options, std::string_view name) {
+  options.declare<StringKind>(name, "", Usage("u"));
+}
+
+const SharedVariableCase kSharedVariables[] = {
+    {"DashAndUnderscore", "QT_",
+     [](OptionSet& o) {
+       declare(o, "a-b");
+       declare(o, "a_b");
+     },
+     R"(options "a-b" and "a_b" would both be read from environment variable "QT_A_B")"},
+    {"DotAndDash", "QT_",
+     [](OptionSet& o) {
+       declare(o, "a.b");
+       declare(o, "a-b");
+     },
+     R"(options "a.b" and "a-b" would both be read from environment variable "QT_A_B")"},
+    {"LetterCase", "QT_",
+     [](OptionSet& o) {
+       declare(o, "a-b");
+       declare(o, "A-B");
+     },
+     R"(options "a-b" and "A-B" would both be read from environment variable "QT_A_B")"},
+    {"ExplicitEqualsDerived", "QT_",
+     [](OptionSet& o) {
+       declare(o, "x");
+       declare(o, "a-b");
+       o.setEnvironmentVariable("x", "QT_A_B");
+     },
+     R"(options "a-b" and "x" would both be read from environment variable "QT_A_B")"},
+    {"DerivedEqualsEarlierExplicit", "QT_",
+     [](OptionSet& o) {
+       declare(o, "x");
+       o.setEnvironmentVariable("x", "QT_A_B");
+       declare(o, "a_b");
+     },
+     R"(options "x" and "a_b" would both be read from environment variable "QT_A_B")"},
+    {"TwoExplicitWithoutPrefix", "",
+     [](OptionSet& o) {
+       declare(o, "x");
+       declare(o, "y");
+       o.setEnvironmentVariable("x", "V");
+       o.setEnvironmentVariable("y", "V");
+     },
+     R"(options "x" and "y" would both be read from environment variable "V")"},
+    {"RenamedBackOntoAnother", "QT_",
+     [](OptionSet& o) {
+       declare(o, "a-b");
+       o.setEnvironmentVariable("a-b", "QT_OTHER");
+       declare(o, "a_b");
+       o.setEnvironmentVariable("a-b", "QT_A_B");
+     },
+     R"(options "a_b" and "a-b" would both be read from environment variable "QT_A_B")"},
+    {"NamedBackAfterNone", "QT_",
+     [](OptionSet& o) {
+       declare(o, "a-b");
+       o.setEnvironmentVariable("a-b", "");
+       declare(o, "a_b");
+       o.setEnvironmentVariable("a-b", "QT_A_B");
+     },
+     R"(options "a_b" and "a-b" would both be read from environment variable "QT_A_B")"},
+};
+
+TEST(EnvironmentRefused, TwoOptionsSharingAVariableStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const SharedVariableCase& c : kSharedVariables) {
+    SCOPED_TRACE(c.label);
+    OptionSet options(Settings{.environmentPrefix = c.prefix});
+    EXPECT_DEATH(c.steps(options), testing::HasSubstr("quiz options: " + c.message));
+  }
+}
+
+// What frees a variable for another option, and what never holds one.
+struct DistinctVariablesCase {
+  std::string label;
+  void (*steps)(OptionSet& options);
+  std::map<std::string, std::string> variables;  // option -> OptionInfo::environmentVariable
+};
+
+const DistinctVariablesCase kDistinctVariables[] = {
+    {"NoneFreesTheDerivedName",
+     [](OptionSet& o) {
+       declare(o, "a-b");
+       o.setEnvironmentVariable("a-b", "");
+       declare(o, "a_b");
+     },
+     {{"a-b", ""}, {"a_b", "QT_A_B"}}},
+    {"RenamingFreesTheDerivedName",
+     [](OptionSet& o) {
+       declare(o, "a-b");
+       o.setEnvironmentVariable("a-b", "QT_OTHER");
+       declare(o, "a_b");
+       o.setEnvironmentVariable("a_b", "QT_THIRD");
+       declare(o, "a.b");
+     },
+     {{"a-b", "QT_OTHER"}, {"a_b", "QT_THIRD"}, {"a.b", "QT_A_B"}}},
+    {"RenamingFreesAnExplicitName",
+     [](OptionSet& o) {
+       declare(o, "x");
+       declare(o, "y");
+       o.setEnvironmentVariable("x", "V");
+       o.setEnvironmentVariable("x", "W");
+       o.setEnvironmentVariable("y", "V");
+     },
+     {{"x", "W"}, {"y", "V"}}},
+    {"NamingTheSameAgain",
+     [](OptionSet& o) {
+       declare(o, "a-b");
+       o.setEnvironmentVariable("a-b", "QT_A_B");
+       o.setEnvironmentVariable("a-b", "QT_A_B");
+     },
+     {{"a-b", "QT_A_B"}}},
+    {"TakingItsOwnDerivedNameBack",
+     [](OptionSet& o) {
+       declare(o, "a-b");
+       o.setEnvironmentVariable("a-b", "V");
+       o.setEnvironmentVariable("a-b", "QT_A_B");
+     },
+     {{"a-b", "QT_A_B"}}},
+    {"AliasesDeriveNone",
+     [](OptionSet& o) {
+       declare(o, "a-b");
+       o.addAlias("a-b", "a.b");
+     },
+     {{"a-b", "QT_A_B"}}},
+    {"RequestsHaveNone",
+     [](OptionSet& o) {
+       declare(o, "VERSION");
+       o.setEnvironmentVariable("version", "QT_VERSION");
+     },
+     {{"VERSION", "QT_VERSION"}, {"version", ""}}},
+};
+
+TEST(EnvironmentExtraDistinct, VariablesFreedOrNeverHeldMayBeTaken) {
+  for (const DistinctVariablesCase& c : kDistinctVariables) {
+    SCOPED_TRACE(c.label);
+    OptionSet options(Settings{.environmentPrefix = "QT_", .version = "v1"});
+    c.steps(options);
+    for (const auto& [name, variable] : c.variables) {
+      ASSERT_TRUE(options.lookup(name)) << name;
+      EXPECT_EQ(options.lookup(name)->environmentVariable, variable) << name;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Option files, in a scratch folder; the files name each other by absolute paths.
 
