@@ -36,6 +36,30 @@ constexpr std::array<Unit, 7> kDecimalUnits{{{"B", 1},
                                              {"PB", power(1000, 5)},
                                              {"EB", power(1000, 6)}}};
 
+// The reason for a unit that is not one of these: it names every unit, the decimal ones first.
+constexpr std::string_view kUnknownUnit =
+    "unknown unit; use B, kB, MB, GB, TB, PB, EB, KiB, MiB, GiB, TiB, PiB, EiB";
+
+template <std::size_t N>
+constexpr bool namesEveryUnit(const std::array<Unit, N>& units) {
+  for (const Unit& unit : units) {
+    // Each symbol appears as a whole item of the list: after a space, before a comma or the end.
+    bool found = false;
+    for (std::size_t start = 0; start + unit.symbol.size() <= kUnknownUnit.size(); ++start) {
+      const std::size_t end = start + unit.symbol.size();
+      if (kUnknownUnit.substr(start, unit.symbol.size()) == unit.symbol && start > 0 &&
+          kUnknownUnit[start - 1] == ' ' &&
+          (end == kUnknownUnit.size() || kUnknownUnit[end] == ','))
+        found = true;
+    }
+    if (!found)
+      return false;
+  }
+  return true;
+}
+
+static_assert(namesEveryUnit(kBinaryUnits) && namesEveryUnit(kDecimalUnits));
+
 template <std::size_t N>
 const Unit* findUnit(const std::array<Unit, N>& units, std::string_view symbol) {
   for (const Unit& unit : units) {
@@ -67,7 +91,7 @@ Parsed<std::uint64_t> ByteSizeKind::parse(std::string_view text) const {
     return Result::failed("parse error");
   const std::optional<std::uint64_t> unit = unitBytes(text);
   if (!unit)
-    return Result::failed("unknown unit");
+    return Result::failed(kUnknownUnit);
   const internal::Scaled scaled = internal::scaleDecimal(*number, *unit);
   switch (scaled.failure) {
     case internal::ScaleFailure::none:

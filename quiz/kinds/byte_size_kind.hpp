@@ -14,8 +14,8 @@ namespace quiz {
 // EiB, powers of 1024. Letters are matched exactly. No sign. A fraction is taken only where the
 // number comes to whole bytes (1.5KiB is 1536); the largest size is 2^64 - 1 bytes.
 //
-// The reasons: "parse error" (no number first), "unknown unit"; then "not a whole number of
-// bytes" or "value out of range".
+// The reasons: "parse error" (no number first), "unknown unit; use B, kB, MB, GB, TB, PB, EB,
+// KiB, MiB, GiB, TiB, PiB, EiB"; then "not a whole number of bytes" or "value out of range".
 //
 // The text form is a whole number of the largest binary unit that divides the size: "64MiB",
 // "1536B", "0B".

@@ -33,6 +33,31 @@ constexpr std::array<Unit, 8> kUnits{{{"ns", 1},
                                       {"m", kMinute},
                                       {"h", kHour}}};
 
+// The reason for a unit that is not one of these: it names every unit, microseconds by their
+// ASCII spelling only.
+constexpr std::string_view kUnknownUnit = "unknown unit; use ns, us, ms, s, m, h";
+
+constexpr bool namesEveryAsciiUnit() {
+  for (const Unit& unit : kUnits) {
+    if (static_cast<unsigned char>(unit.symbol[0]) >= 0x80)
+      continue;
+    // Each symbol appears as a whole item of the list: after a space, before a comma or the end.
+    bool found = false;
+    for (std::size_t start = 0; start + unit.symbol.size() <= kUnknownUnit.size(); ++start) {
+      const std::size_t end = start + unit.symbol.size();
+      if (kUnknownUnit.substr(start, unit.symbol.size()) == unit.symbol && start > 0 &&
+          kUnknownUnit[start - 1] == ' ' &&
+          (end == kUnknownUnit.size() || kUnknownUnit[end] == ','))
+        found = true;
+    }
+    if (!found)
+      return false;
+  }
+  return true;
+}
+
+static_assert(namesEveryAsciiUnit());
+
 struct Term {
   DecimalDigits number;
   std::uint64_t unit;
@@ -65,7 +90,7 @@ std::string_view readTerms(std::string_view text, std::vector<Term>& terms) {
         unit = &known;
     }
     if (unit == nullptr)
-      return "unknown unit";
+      return kUnknownUnit;
     terms.push_back({*number, unit->nanoseconds});
   }
   return {};

@@ -14,8 +14,9 @@ namespace quiz {
 // whole number of nanoseconds, and the total must fit 64-bit signed nanoseconds.
 //
 // The reasons, the first met reading from the left: "parse error" (no number where a term
-// begins), "missing unit" (a number with none after it), "unknown unit"; only for text that
-// reads without any of those, "not a whole number of nanoseconds" or "value out of range".
+// begins), "missing unit" (a number with none after it), "unknown unit; use ns, us, ms, s, m,
+// h"; only for text that reads without any of those, "not a whole number of nanoseconds" or
+// "value out of range".
 //
 // The text form is the shortest of the listing's style: "0s"; below a second one unit with a
 // fraction ("500ns", "1.5us", "300ms"); from a second on, hours and minutes when there are any

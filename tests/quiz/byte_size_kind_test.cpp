@@ -19,6 +19,9 @@ namespace {
 using testing_kinds::forEachText;
 using testing_kinds::randomTexts;
 
+constexpr std::string_view kUnknownUnit =
+    "unknown unit; use B, kB, MB, GB, TB, PB, EB, KiB, MiB, GiB, TiB, PiB, EiB";
+
 struct SizeCase {
   std::string_view text;
   std::string_view failure;  // empty: read
@@ -71,15 +74,24 @@ TEST(ByteSizeKind, ReadsANumberAndAUnitAndShowsTheLargestBinaryUnit) {
       {".", "parse error", 0, ""},
       {".KiB", "parse error", 0, ""},
       {" 1", "parse error", 0, ""},
-      {"5x", "unknown unit", 0, ""},
-      {"1 MiB", "unknown unit", 0, ""},
-      {"1KB", "unknown unit", 0, ""},
-      {"1kiB", "unknown unit", 0, ""},
-      {"1mb", "unknown unit", 0, ""},
-      {"1b", "unknown unit", 0, ""},
-      {"1_000", "unknown unit", 0, ""},
-      {"1.5.5", "unknown unit", 0, ""},
-      {"1e3", "unknown unit", 0, ""},
+      {"5x", kUnknownUnit, 0, ""},
+      {"1 MiB", kUnknownUnit, 0, ""},
+      {"1KB", kUnknownUnit, 0, ""},
+      {"1kiB", kUnknownUnit, 0, ""},
+      {"1mb", kUnknownUnit, 0, ""},
+      {"1b", kUnknownUnit, 0, ""},
+      {"1_000", kUnknownUnit, 0, ""},
+      {"1.5.5", kUnknownUnit, 0, ""},
+      {"1e3", kUnknownUnit, 0, ""},
+      {"1k", kUnknownUnit, 0, ""},
+      {"1K", kUnknownUnit, 0, ""},
+      {"1Ki", kUnknownUnit, 0, ""},
+      {"1KIB", kUnknownUnit, 0, ""},
+      {"1iB", kUnknownUnit, 0, ""},
+      {"1BB", kUnknownUnit, 0, ""},
+      {"1B ", kUnknownUnit, 0, ""},
+      {"1ZiB", kUnknownUnit, 0, ""},
+      {"99999999999999999999999KB", kUnknownUnit, 0, ""},  // the unit is read first
   };
   for (const SizeCase& c : cases) {
     const Parsed<std::uint64_t> parsed = ByteSizeKind{}.parse(c.text);
@@ -118,6 +130,9 @@ TEST(ByteSizeKind, IsScannedListedAndReportedLikeEveryKind) {
             "invalid value \"0.3KiB\" for flag -cache: not a whole number of bytes");
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-cache=16EiB"}),
             "invalid value \"16EiB\" for flag -cache: value out of range");
+  EXPECT_EQ(testing_kinds::scanMessage(options, {"-cache=1KB"}),
+            "invalid value \"1KB\" for flag -cache: unknown unit; use B, kB, MB, GB, TB, PB, EB, "
+            "KiB, MiB, GiB, TiB, PiB, EiB");
   EXPECT_EQ(testing_kinds::listing(options),
             "Usage of prog:\n  -cache size\n    \tcache size (default 64MiB)\n");
 }

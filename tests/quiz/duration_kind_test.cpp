@@ -24,6 +24,7 @@ using testing_kinds::randomTexts;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::string_view kUnknownUnit = "unknown unit; use ns, us, ms, s, m, h";
 
 struct DurationCase {
   std::string_view text;
@@ -84,15 +85,22 @@ TEST(DurationKind, ReadsTermsWithUnitsAndShowsTheCanonicalText) {
       {"1.5", "missing unit", 0, ""},
       {"1h30", "missing unit", 0, ""},
       {"1.5.5s", "missing unit", 0, ""},
-      {"5x", "unknown unit", 0, ""},
-      {"1d", "unknown unit", 0, ""},
-      {"1 s", "unknown unit", 0, ""},
-      {"1S", "unknown unit", 0, ""},
-      {"1sec", "unknown unit", 0, ""},
-      {"1_000s", "unknown unit", 0, ""},
-      {"1\xb5s", "unknown unit", 0, ""},
+      {"5x", kUnknownUnit, 0, ""},
+      {"1d", kUnknownUnit, 0, ""},
+      {"1 s", kUnknownUnit, 0, ""},
+      {"1S", kUnknownUnit, 0, ""},
+      {"1sec", kUnknownUnit, 0, ""},
+      {"1_000s", kUnknownUnit, 0, ""},
+      {"1\xb5s", kUnknownUnit, 0, ""},
+      {"1\u00b5", kUnknownUnit, 0, ""},
+      {"1u", kUnknownUnit, 0, ""},
+      {"1n", kUnknownUnit, 0, ""},
+      {"1M", kUnknownUnit, 0, ""},
+      {"1hr", kUnknownUnit, 0, ""},
+      {"1h5d30m", kUnknownUnit, 0, ""},
+      {"5x1", kUnknownUnit, 0, ""},  // the unit comes first, then the missing one
       // A fault of form anywhere outranks a fault of value.
-      {"99999999999999999999h5x", "unknown unit", 0, ""},
+      {"99999999999999999999h5x", kUnknownUnit, 0, ""},
       {"0.1ns99999999999999999999h", "not a whole number of nanoseconds", 0, ""},
       {"99999999999999999999h0.1ns", "value out of range", 0, ""},
   };
@@ -151,7 +159,7 @@ TEST(DurationKind, IsScannedListedAndReportedLikeEveryKind) {
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-delay=10"}),
             "invalid value \"10\" for flag -delay: missing unit");
   EXPECT_EQ(testing_kinds::scanMessage(options, {"-delay=3d"}),
-            "invalid value \"3d\" for flag -delay: unknown unit");
+            "invalid value \"3d\" for flag -delay: unknown unit; use ns, us, ms, s, m, h");
   EXPECT_EQ(testing_kinds::listing(options),
             "Usage of prog:\n"
             "  -delay duration\n    \twait first\n"

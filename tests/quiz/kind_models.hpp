@@ -289,7 +289,7 @@ inline Expected<std::int64_t> expectedDuration(std::string_view text) {
       return {"missing unit"};
     const std::optional<std::uint64_t> unit = durationUnit(symbol);
     if (!unit)
-      return {"unknown unit"};
+      return {"unknown unit; use ns, us, ms, s, m, h"};
     terms.push_back({*number, *unit});
   }
   const Wide limit = (Wide{1} << 63) - (negative ? 0 : 1);
@@ -335,7 +335,7 @@ inline Expected<std::uint64_t> expectedByteSize(std::string_view text) {
       binaryPower = power;
   }
   if (!decimalPower && !binaryPower)
-    return {"unknown unit"};
+    return {"unknown unit; use B, kB, MB, GB, TB, PB, EB, KiB, MiB, GiB, TiB, PiB, EiB"};
   const std::string& fraction = number->fraction;
   const std::size_t k = fraction.size();
   Wide unit = 0;
