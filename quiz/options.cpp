@@ -164,19 +164,26 @@ ScanOutcome internal::notDefined(std::string_view name) {
 }
 
 std::optional<ScanOutcome> internal::assignOrRefuse(OptionRecord& option, std::string_view text,
-                                                    std::string_view subject) {
+                                                    std::string_view subject, bool scanned) {
   const std::string_view failure = option.assign(text);
   if (failure.empty()) {
     option.source = ValueSource::arguments;
     return std::nullopt;
   }
-  return refusedValue(option, text, failure, subject);
+  return refusedValue(option, text, failure, subject, scanned);
 }
 
+// An option a scan met alone was given no text: its message quotes none ("invalid occurrence of
+// -v"). Its text is then the kind's own stand-in itself, while a scan's typed text lies in the
+// arguments; text a program passes to set() may be any literal, so only a scan's is told apart.
 ScanOutcome internal::refusedValue(const OptionRecord& option, std::string_view text,
-                                   std::string_view reason, std::string_view subject) {
+                                   std::string_view reason, std::string_view subject,
+                                   bool scanned) {
   const ValueMessage wording = option.traits->badValueMessage;
-  std::string message = refusedValueOpening(wording, text);
+  const std::optional<std::string_view>& alone = option.traits->valueWhenAlone;
+  const bool givenAlone = scanned && alone.has_value() && text.data() == alone->data();
+  std::string message =
+      givenAlone ? std::string("invalid occurrence of ") : refusedValueOpening(wording, text);
   if (subject.empty())
     message.append(wording == ValueMessage::boolean ? "-" : "flag -").append(option.texts.name);
   else
@@ -384,7 +391,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
         return placeError(extension_, std::move(request), args[next - 1]);
       return request;
     }
-    if (std::optional<ScanOutcome> refused = internal::assignOrRefuse(*option, value))
+    if (std::optional<ScanOutcome> refused = internal::assignOrRefuse(*option, value, {}, true))
       return placeError(extension_, *std::move(refused), args[next - 1]);
   }
   internal::ScanEnd end = finishScan(extension_, first_, args.subspan(next));

@@ -86,7 +86,7 @@ ScanOutcome SettingsExtension::missingValue(const Typed& typed, const char* argu
 ScanOutcome SettingsExtension::refused(const OptionRecord& option, std::string_view value,
                                        std::string_view reason, const Typed& typed,
                                        const char* argument) const {
-  return placed(refusedValue(option, value, reason, typed.subject()), argument);
+  return placed(refusedValue(option, value, reason, typed.subject(), true), argument);
 }
 
 std::optional<ScanOutcome> SettingsExtension::readOptionArgument(OptionSet& set, ArgList args,

@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"a fourth past at most 3",
                   atMost3,
                   {"-v", "-v", "-v", "-v"},
-                  "... -v: must be at most 3",
+                  "invalid occurrence of -v: must be at most 3",
                   3,
                   {"true", "true", "true"}},
         CountCase{"a fourth typed past at most 3",
@@ -356,11 +356,15 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"a second past less than 2",
                   lessThan2,
                   {"-v", "-v"},
-                  "... -v: must be less than 2",
+                  "invalid occurrence of -v: must be less than 2",
                   1,
                   {"true"}},
-        CountCase{
-            "the first below at least 2", atLeast2, {"-v"}, "... -v: must be at least 2", 0, {}},
+        CountCase{"the first below at least 2",
+                  atLeast2,
+                  {"-v"},
+                  "invalid occurrence of -v: must be at least 2",
+                  0,
+                  {}},
         CountCase{
             "false below at least 2 is no occurrence", atLeast2, {"-v=false"}, "completed", 0, {}}),
     [](const testing::TestParamInfo<CountCase>& info) {

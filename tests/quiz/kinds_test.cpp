@@ -193,14 +193,15 @@ TEST(StandAloneKinds, ATextTheKindRefusesIsReportedWhenGivenAlone) {
   const char* const alone[] = {"-s"};
   const ScanOutcome outcome = options.scan(alone);
   EXPECT_EQ(outcome.kind, ScanOutcome::Kind::error);
-  EXPECT_EQ(outcome.message, "invalid value \"on\" for flag -s: parse error");
+  // The user typed no value, so the message quotes none (not the kind's stand-in "on").
+  EXPECT_EQ(outcome.message, "invalid occurrence of flag -s: parse error");
   EXPECT_FALSE(*flag);
   EXPECT_FALSE(options.wasSet("s"));
   const char* const given[] = {"-s=yes"};
   EXPECT_TRUE(options.scan(given).completed());
   EXPECT_TRUE(*flag);
   // A refusal is not kept in place of a value: the next time alone is refused the same way.
-  EXPECT_EQ(options.scan(alone).message, "invalid value \"on\" for flag -s: parse error");
+  EXPECT_EQ(options.scan(alone).message, "invalid occurrence of flag -s: parse error");
   EXPECT_TRUE(*flag);
 }
 
