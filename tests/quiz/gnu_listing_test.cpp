@@ -38,7 +38,7 @@ void PrintTo(const GnuListingCase& c, std::ostream* out) {
 
 class GnuListing : public testing::TestWithParam<GnuListingCase> {};
 
-TEST_P(GnuListing, IsWrittenAsSpecified) {
+TEST_P(GnuListing, IsWrittenAsExpected) {
   OptionSet options(GetParam().settings);
   GetParam().declare(options);
   StringSink sink;

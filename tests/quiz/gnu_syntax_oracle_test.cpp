@@ -42,27 +42,28 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The options, as both sides declare them.
 
-struct Spec {
+struct DeclaredOption {
   std::string_view longName;  // empty: short only
   char shortName;             // 0: long only
   bool takesValue;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr DeclaredOption kOptions[] = {
     {"all", 'a', false},   {"brief", 'b', false}, {"verbose", 'v', false}, {"output", 'o', true},
     {"number", 'n', true}, {"max-size", 0, true}, {"output-dir", 0, true}, {"dry-run", 0, false},
     {"debug", 0, false},   {"", 'x', false},      {"", 'I', true},
 };
-constexpr std::size_t kSpecCount = std::size(kSpecs);
+constexpr std::size_t kOptionCount = std::size(kOptions);
 
 // The name an occurrence is recorded under: the long name, else the short one.
-std::string canonical(const Spec& spec) {
-  return spec.longName.empty() ? std::string(1, spec.shortName) : std::string(spec.longName);
+std::string canonical(const DeclaredOption& declared) {
+  return declared.longName.empty() ? std::string(1, declared.shortName)
+                                   : std::string(declared.longName);
 }
 
 // getopt_long's value for an option: its short name, else a code above every byte.
 int codeOf(std::size_t index) {
-  return kSpecs[index].shortName != 0 ? kSpecs[index].shortName : 256 + static_cast<int>(index);
+  return kOptions[index].shortName != 0 ? kOptions[index].shortName : 256 + static_cast<int>(index);
 }
 
 // One occurrence: the option and its value; a stand-alone option's value is "true".
@@ -96,7 +97,7 @@ struct Result {
   std::string note;  // why it was refused, or what else ended it
   std::vector<Seen> seen;
   std::vector<std::string> rest;
-  // Each option's final value, in the order of kSpecs.
+  // Each option's final value, in the order of kOptions.
   std::vector<std::string> finals;
 };
 
@@ -172,8 +173,8 @@ std::string listText(const std::vector<std::string>& values) {
 
 std::vector<std::string> finalsFrom(const std::vector<Seen>& seen) {
   std::vector<std::string> finals;
-  for (const Spec& spec : kSpecs) {
-    const std::string name = canonical(spec);
+  for (const DeclaredOption& declared : kOptions) {
+    const std::string name = canonical(declared);
     std::vector<std::string> values;
     for (const Seen& occurrence : seen) {
       if (occurrence.option == name)
@@ -182,7 +183,7 @@ std::vector<std::string> finalsFrom(const std::vector<Seen>& seen) {
     std::string text;
     if (name == "verbose")
       text = std::to_string(values.size());
-    else if (!spec.takesValue)
+    else if (!declared.takesValue)
       text = values.empty() ? "false" : "true";
     else if (name == "number")
       text = values.empty() ? "0" : std::to_string(decimal(values.back()).value_or(-1));
@@ -202,10 +203,10 @@ std::vector<std::string> finalsFrom(const std::vector<Seen>& seen) {
 const std::vector<::option>& longOptions() {
   static const std::vector<::option> options = [] {
     std::vector<::option> made;
-    for (std::size_t i = 0; i < kSpecCount; ++i) {
-      if (!kSpecs[i].longName.empty()) {
-        made.push_back({kSpecs[i].longName.data(),
-                        kSpecs[i].takesValue ? required_argument : no_argument, nullptr,
+    for (std::size_t i = 0; i < kOptionCount; ++i) {
+      if (!kOptions[i].longName.empty()) {
+        made.push_back({kOptions[i].longName.data(),
+                        kOptions[i].takesValue ? required_argument : no_argument, nullptr,
                         codeOf(i)});
       }
     }
@@ -217,10 +218,10 @@ const std::vector<::option>& longOptions() {
 
 std::string shortOptions(Ordering ordering) {
   std::string text = ordering == Ordering::permute ? "" : "+";
-  for (const Spec& spec : kSpecs) {
-    if (spec.shortName != 0) {
-      text += spec.shortName;
-      if (spec.takesValue)
+  for (const DeclaredOption& declared : kOptions) {
+    if (declared.shortName != 0) {
+      text += declared.shortName;
+      if (declared.takesValue)
         text += ':';
     }
   }
@@ -252,28 +253,29 @@ Result runGetopt(const std::vector<std::string>& args, const Config& config) {
       return result;
     }
     std::size_t index = 0;
-    while (index < kSpecCount && codeOf(index) != code)
+    while (index < kOptionCount && codeOf(index) != code)
       ++index;
-    if (index == kSpecCount) {
+    if (index == kOptionCount) {
       result.end = Result::End::other;
       result.note = "getopt_long returned " + std::to_string(code);
       return result;
     }
-    const Spec& spec = kSpecs[index];
+    const DeclaredOption& declared = kOptions[index];
     if (longIndex >= 0 && !config.abbreviations) {
       // The argument the long option was typed in: the one before its value when the value was
       // the next argument, else the last one read.
-      const bool valueApart = spec.takesValue && optarg == argv[optind - 1];
+      const bool valueApart = declared.takesValue && optarg == argv[optind - 1];
       std::string_view typed = argv[optind - (valueApart ? 2 : 1)];
       typed.remove_prefix(2);
       typed = typed.substr(0, typed.find('='));
-      if (typed != spec.longName) {
+      if (typed != declared.longName) {
         result.end = Result::End::error;
         result.note = "abbreviated long name --" + std::string(typed);
         return result;
       }
     }
-    result.seen.push_back({canonical(spec), spec.takesValue ? std::string(optarg) : "true"});
+    result.seen.push_back(
+        {canonical(declared), declared.takesValue ? std::string(optarg) : "true"});
   }
   // -n takes integers: the vectors give it plain decimal numbers or text that is none.
   for (const Seen& occurrence : result.seen) {
@@ -444,8 +446,8 @@ bool singleDashLongName(std::string_view arg) {
   if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-')
     return false;
   const std::string_view name = arg.substr(1, arg.find('=') - 1);
-  for (const Spec& spec : kSpecs) {
-    if (!spec.longName.empty() && spec.longName == name)
+  for (const DeclaredOption& declared : kOptions) {
+    if (!declared.longName.empty() && declared.longName == name)
       return true;
   }
   return false;
@@ -547,18 +549,18 @@ class VectorMaker {
 
   void addLong(std::vector<std::string>& args) {
     static constexpr std::size_t kLong[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    const Spec& spec = kSpecs[kLong[pick(std::size(kLong))]];
-    std::string name(spec.longName);
+    const DeclaredOption& declared = kOptions[kLong[pick(std::size(kLong))]];
+    std::string name(declared.longName);
     if (pick(5) < 2)
       name.resize(1 + pick(name.size()));  // a beginning, perhaps the whole name
-    if (!spec.takesValue) {
+    if (!declared.takesValue) {
       add(args, "--" + name);
     } else if (pick(2) == 0) {
-      add(args, "--" + name + "=" + valueFor(spec.longName));
+      add(args, "--" + name + "=" + valueFor(declared.longName));
     } else {
       add(args, "--" + name);
       if (pick(6) != 0)
-        add(args, valueFor(spec.longName));
+        add(args, valueFor(declared.longName));
     }
   }
 
