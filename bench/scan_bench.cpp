@@ -251,11 +251,8 @@ BENCHMARK_CAPTURE(BM_GnuOverSingleDash, cluster, kShortSingleDash, kClusterGnu)-
 
 #ifdef QUIZ_SCAN_COUNT
 // scan_count CASE N (bench/CMakeLists.txt builds this file a second time as it): scans N
-// arguments of a style case once, for an instruction count of OptionSet::scan alone:
-//
-//   valgrind --tool=callgrind --toggle-collect='quiz::OptionSet::scan(*' scan_count long_gnu 10000
-//
-// The count at N = 10,000 less the count at N = 5,000, over 5,000, is the cost per argument.
+// arguments of a style case once, so that callgrind can count OptionSet::scan alone; the commands
+// and how a cost per argument comes of them are on docs/performance.md.
 int main(int argc, char** argv) {
   const std::pair<std::string_view, const StyleCase*> cases[] = {
       {"long_no_settings", &kLongNoSettings},

@@ -164,13 +164,13 @@ ScanOutcome internal::notDefined(std::string_view name) {
 }
 
 std::optional<ScanOutcome> internal::assignOrRefuse(OptionRecord& option, std::string_view text,
-                                                    std::string_view subject, bool scanned) {
+                                                    bool scanned) {
   const std::string_view failure = option.assign(text);
   if (failure.empty()) {
     option.source = ValueSource::arguments;
     return std::nullopt;
   }
-  return refusedValue(option, text, failure, subject, scanned);
+  return refusedValue(option, text, failure, {}, scanned);
 }
 
 // An option a scan met alone was given no text: its message quotes none ("invalid occurrence of
@@ -391,7 +391,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
         return placeError(extension_, std::move(request), args[next - 1]);
       return request;
     }
-    if (std::optional<ScanOutcome> refused = internal::assignOrRefuse(*option, value, {}, true))
+    if (std::optional<ScanOutcome> refused = internal::assignOrRefuse(*option, value, true))
       return placeError(extension_, *std::move(refused), args[next - 1]);
   }
   internal::ScanEnd end = finishScan(extension_, first_, args.subspan(next));

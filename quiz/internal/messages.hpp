@@ -21,14 +21,15 @@ inline ScanOutcome errorOutcome(std::string message) {
 ScanOutcome notDefined(std::string_view name);
 
 // Reads `text` into the option and marks the value as the arguments' unless its kind refused
-// the text: nothing, or the error outcome. `subject` names the option in the message ("option
-// --quality"); empty, as the single-dash style does ("-fork" for a boolean, else "flag -numb").
-// `scanned`: `text` comes from a scan, which may have met the option alone.
+// the text: nothing, or the error outcome, worded as the single-dash style words it ("-fork" for a
+// boolean, else "flag -numb"). `scanned`: `text` comes from a scan, which may have met the option
+// alone.
 std::optional<ScanOutcome> assignOrRefuse(OptionRecord& option, std::string_view text,
-                                          std::string_view subject = {}, bool scanned = false);
-// The error assignOrRefuse gives when the option's kind refused `text` for `reason`. When a scan
-// met the option alone, `text` is its kind's stand-in, which the user never typed, and the
-// message quotes no value ("invalid occurrence of -v: ...").
+                                          bool scanned = false);
+// The error when the option's kind refused `text` for `reason`; `subject` names the option in it
+// ("option --quality"), or, empty, as the single-dash style does. When a scan met the option
+// alone, `text` is its kind's stand-in, which the user never typed, and the message quotes no
+// value ("invalid occurrence of -v: ...").
 ScanOutcome refusedValue(const OptionRecord& option, std::string_view text, std::string_view reason,
                          std::string_view subject, bool scanned);
 

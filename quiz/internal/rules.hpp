@@ -23,21 +23,6 @@ inline bool isHelpName(std::string_view name) {
   return name == kHelpNames[0] || name == kHelpNames[1];
 }
 
-// The help names that none of `options` has (their names and aliases), in the order they are
-// shown: what OptionSet::helpNames answers, told from the options' infos.
-inline std::vector<std::string_view> helpNamesFreeAmong(std::span<const OptionInfo> options) {
-  std::vector<std::string_view> free;
-  for (const std::string_view name : kHelpNames) {
-    const bool taken = std::any_of(options.begin(), options.end(), [&](const OptionInfo& option) {
-      return option.name == name ||
-             std::find(option.aliases.begin(), option.aliases.end(), name) != option.aliases.end();
-    });
-    if (!taken)
-      free.push_back(name);
-  }
-  return free;
-}
-
 // In the GNU style a name of one byte is a short option ("-o"), which may stand in a cluster.
 inline bool isShortName(std::string_view name) {
   return name.size() == 1;

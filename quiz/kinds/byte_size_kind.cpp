@@ -43,16 +43,7 @@ constexpr std::string_view kUnknownUnit =
 template <std::size_t N>
 constexpr bool namesEveryUnit(const std::array<Unit, N>& units) {
   for (const Unit& unit : units) {
-    // Each symbol appears as a whole item of the list: after a space, before a comma or the end.
-    bool found = false;
-    for (std::size_t start = 0; start + unit.symbol.size() <= kUnknownUnit.size(); ++start) {
-      const std::size_t end = start + unit.symbol.size();
-      if (kUnknownUnit.substr(start, unit.symbol.size()) == unit.symbol && start > 0 &&
-          kUnknownUnit[start - 1] == ' ' &&
-          (end == kUnknownUnit.size() || kUnknownUnit[end] == ','))
-        found = true;
-    }
-    if (!found)
+    if (!internal::listsEntry(kUnknownUnit, unit.symbol))
       return false;
   }
   return true;

@@ -39,18 +39,8 @@ constexpr std::string_view kUnknownUnit = "unknown unit; use ns, us, ms, s, m, h
 
 constexpr bool namesEveryAsciiUnit() {
   for (const Unit& unit : kUnits) {
-    if (static_cast<unsigned char>(unit.symbol[0]) >= 0x80)
-      continue;
-    // Each symbol appears as a whole item of the list: after a space, before a comma or the end.
-    bool found = false;
-    for (std::size_t start = 0; start + unit.symbol.size() <= kUnknownUnit.size(); ++start) {
-      const std::size_t end = start + unit.symbol.size();
-      if (kUnknownUnit.substr(start, unit.symbol.size()) == unit.symbol && start > 0 &&
-          kUnknownUnit[start - 1] == ' ' &&
-          (end == kUnknownUnit.size() || kUnknownUnit[end] == ','))
-        found = true;
-    }
-    if (!found)
+    if (static_cast<unsigned char>(unit.symbol[0]) < 0x80 &&
+        !internal::listsEntry(kUnknownUnit, unit.symbol))
       return false;
   }
   return true;

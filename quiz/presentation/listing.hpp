@@ -23,8 +23,9 @@ namespace quiz::internal {
 struct ListingSource {
   const Settings& settings;
   std::span<const PositionalInfo> positionals;
-  std::span<const OptionInfo> options;  // in declaration order
-  std::size_t width;                    // the width to wrap at; 0: unwrapped
+  std::span<const OptionInfo> options;          // in declaration order
+  std::size_t width;                            // the width to wrap at; 0: unwrapped
+  std::span<const std::string_view> helpNames;  // those still free (OptionSet::helpNames)
 };
 
 // What a set may hold: Plain for a set made without settings, which has no positionals, no
@@ -303,75 +304,70 @@ inline void writeListingOf(const ListingSource& source, TextSink& sink,
   const Settings& settings = source.settings;
   const std::span<const OptionInfo> options = source.options;
   sink.write(usageLine<ListingScope::withSettings>(settings, source.positionals, programName));
-  {
-    const bool gnu = settings.style == Style::gnu;
-    std::optional<OptionInfo> help;
-    if (gnu) {
-      const std::vector<std::string_view> freeHelpNames = helpNamesFreeAmong(options);
-      if (!freeHelpNames.empty())
-        help = helpEntryInfo(freeHelpNames);
-    }
-    // The entries: the options at their declaration indices, then the help entry, if any.
-    const std::size_t count = options.size() + (help ? 1 : 0);
-    const auto optionAt = [&](std::size_t at) -> const OptionInfo& {
-      return at < options.size() ? options[at] : *help;
-    };
-    const auto sortName = [&](std::size_t at) {
-      return at < options.size() ? options[at].name : kHelpNames.back();
-    };
-    const auto declared = [&](std::size_t at) { return at < options.size() ? at + 1 : 0; };
+  const bool gnu = settings.style == Style::gnu;
+  std::optional<OptionInfo> help;
+  if (gnu && !source.helpNames.empty())
+    help = helpEntryInfo(source.helpNames);
+  // The entries: the options at their declaration indices, then the help entry, if any.
+  const std::size_t count = options.size() + (help ? 1 : 0);
+  const auto optionAt = [&](std::size_t at) -> const OptionInfo& {
+    return at < options.size() ? options[at] : *help;
+  };
+  const auto sortName = [&](std::size_t at) {
+    return at < options.size() ? options[at].name : kHelpNames.back();
+  };
+  const auto declared = [&](std::size_t at) { return at < options.size() ? at + 1 : 0; };
 
-    // The entries in listing order: by group, then by name or declaration.
-    std::vector<std::size_t> ranks = groupRanks(options);
-    ranks.resize(count, 0);
-    std::vector<std::size_t> listed(count);
-    std::iota(listed.begin(), listed.end(), std::size_t{0});
-    const bool byName = settings.order == ListingOrder::byName;
-    std::sort(listed.begin(), listed.end(), [&](std::size_t a, std::size_t b) {
-      if (ranks[a] != ranks[b])
-        return ranks[a] < ranks[b];
-      // By name, the help entry comes first beside an option named "help".
-      if (byName && sortName(a) != sortName(b))
-        return sortName(a) < sortName(b);
-      return declared(a) < declared(b);
-    });
-    const bool grouped =
-        std::any_of(ranks.begin(), ranks.end(), [](std::size_t rank) { return rank != 0; });
-    std::size_t textColumn = 0;
-    if (gnu) {
-      std::size_t widestHead = 0;
-      for (const PositionalInfo& positional : source.positionals)
-        widestHead = std::max(widestHead, columnsOf(positionalEntryHead(positional)));
-      for (std::size_t at = 0; at < count; ++at)
-        widestHead = std::max(widestHead, columnsOf(gnuOptionHead(optionAt(at))));
-      textColumn = std::min(widestHead + 2, kGnuLastTextColumn);
-    }
-    const Layout layout{
-        .width = source.width,
-        .indentsEveryLine = settings != Settings{},
-        .inSections = !settings.description.empty() || !source.positionals.empty() || grouped,
-        .style = settings.style,
-        .textColumn = textColumn};
+  // The entries in listing order: by group, then by name or declaration.
+  std::vector<std::size_t> ranks = groupRanks(options);
+  ranks.resize(count, 0);
+  std::vector<std::size_t> listed(count);
+  std::iota(listed.begin(), listed.end(), std::size_t{0});
+  const bool byName = settings.order == ListingOrder::byName;
+  std::sort(listed.begin(), listed.end(), [&](std::size_t a, std::size_t b) {
+    if (ranks[a] != ranks[b])
+      return ranks[a] < ranks[b];
+    // By name, the help entry comes first beside an option named "help".
+    if (byName && sortName(a) != sortName(b))
+      return sortName(a) < sortName(b);
+    return declared(a) < declared(b);
+  });
+  const bool grouped =
+      std::any_of(ranks.begin(), ranks.end(), [](std::size_t rank) { return rank != 0; });
+  std::size_t textColumn = 0;
+  if (gnu) {
+    std::size_t widestHead = 0;
+    for (const PositionalInfo& positional : source.positionals)
+      widestHead = std::max(widestHead, columnsOf(positionalEntryHead(positional)));
+    for (std::size_t at = 0; at < count; ++at)
+      widestHead = std::max(widestHead, columnsOf(gnuOptionHead(optionAt(at))));
+    textColumn = std::min(widestHead + 2, kGnuLastTextColumn);
+  }
+  const Layout layout{
+      .width = source.width,
+      .indentsEveryLine = settings != Settings{},
+      .inSections = !settings.description.empty() || !source.positionals.empty() || grouped,
+      .style = settings.style,
+      .textColumn = textColumn};
 
-    if (!settings.description.empty()) {
-      std::string paragraph = "\n";
-      appendIndented(paragraph, settings.description, "", 0, layout.width);
-      sink.write(paragraph);
+  if (!settings.description.empty()) {
+    std::string paragraph = "\n";
+    appendIndented(paragraph, settings.description, "", 0, layout.width);
+    sink.write(paragraph);
+  }
+  if (!source.positionals.empty()) {
+    sink.write("\nArguments:\n");
+    for (const PositionalInfo& positional : source.positionals)
+      sink.write(positionalEntry(positional, layout));
+  }
+  for (std::size_t at = 0; at < listed.size(); ++at) {
+    const OptionInfo& option = optionAt(listed[at]);
+    if (layout.inSections && (at == 0 || ranks[listed[at]] != ranks[listed[at - 1]])) {
+      std::string heading = "\n";
+      heading.append(option.group.empty() ? "Options" : option.group).append(":\n");
+      sink.write(heading);
     }
-    if (!source.positionals.empty()) {
-      sink.write("\nArguments:\n");
-      for (const PositionalInfo& positional : source.positionals)
-        sink.write(positionalEntry(positional, layout));
-    }
-    for (std::size_t at = 0; at < listed.size(); ++at) {
-      const OptionInfo& option = optionAt(listed[at]);
-      if (layout.inSections && (at == 0 || ranks[listed[at]] != ranks[listed[at - 1]])) {
-        std::string heading = "\n";
-        heading.append(option.group.empty() ? "Options" : option.group).append(":\n");
-        sink.write(heading);
-      }
-      sink.write(optionEntry<ListingScope::withSettings>(option, layout));
-    }
+    sink.write(optionEntry<ListingScope::withSettings>(option, layout));
   }
 }
 

@@ -17,10 +17,6 @@
 namespace quiz::internal {
 namespace {
 
-bool isLongName(std::string_view name) {
-  return !isShortName(name);
-}
-
 // `opening` and `name` as one text (a plain concatenation that g++ 12 misreads as overlapping).
 std::string joined(std::string_view opening, std::string_view name) {
   return std::string(opening).append(name);
@@ -43,10 +39,10 @@ struct SettingsExtension::Typed {
 
 std::string SettingsExtension::gnuSpelling(const OptionRecord& option) {
   std::string_view name = option.texts.name;
-  if (!isLongName(name) && option.extras != nullptr) {
+  if (isShortName(name) && option.extras != nullptr) {
     for (const OptionExtras::Alias* alias = option.extras->firstAlias; alias != nullptr;
          alias = alias->next) {
-      if (isLongName(alias->name)) {
+      if (!isShortName(alias->name)) {
         name = alias->name;
         break;
       }
@@ -105,7 +101,7 @@ std::optional<ScanOutcome> SettingsExtension::readLongOption(OptionSet& set, Arg
     return placed(errorOutcome(joined("bad option syntax: ", arg)), args[next - 1]);
   const std::size_t equals = text.find('=');
   const std::string_view name = text.substr(0, equals);
-  OptionRecord* option = isLongName(name) ? set.find(name) : nullptr;
+  OptionRecord* option = !isShortName(name) ? set.find(name) : nullptr;
   if (option == nullptr) {
     Unlisted unlisted = withoutExactName(set, name, args[next - 1]);
     if (unlisted.stop)
@@ -127,15 +123,15 @@ bool SettingsExtension::mayBeLongName(const OptionSet& set, std::string_view tex
     longInitials_.reset();
     longLengths_.reset();
     for (const auto& slot : set.slots_) {
-      if (slot.option != nullptr && isLongName(slot.name)) {
+      if (slot.option != nullptr && !isShortName(slot.name)) {
         longInitials_.set(static_cast<unsigned char>(slot.name[0]));
         longLengths_.set(std::min(slot.name.size(), kLongestCounted));
       }
     }
     namesCounted_ = set.count_;
   }
-  return longInitials_.test(static_cast<unsigned char>(text[0])) &&
-         longLengths_.test(std::min(text.size(), kLongestCounted));
+  return longInitials_[static_cast<unsigned char>(text[0])] &&
+         longLengths_[std::min(text.size(), kLongestCounted)];
 }
 
 // A long name that is no option's: with abbreviations, the one long name that begins so (aliases
@@ -148,14 +144,14 @@ SettingsExtension::Unlisted SettingsExtension::withoutExactName(OptionSet& set,
     std::vector<std::string_view> candidates;
     std::vector<const OptionRecord*> owners;
     for (const auto& slot : set.slots_) {
-      if (slot.option != nullptr && isLongName(slot.name) && slot.name.starts_with(name) &&
+      if (slot.option != nullptr && !isShortName(slot.name) && slot.name.starts_with(name) &&
           std::find(owners.begin(), owners.end(), slot.option) == owners.end()) {
         candidates.push_back(slot.name);
         owners.push_back(slot.option);
       }
     }
     for (const std::string_view help : set.helpNames()) {
-      if (isLongName(help) && help.starts_with(name))
+      if (!isShortName(help) && help.starts_with(name))
         candidates.push_back(help);
     }
     if (candidates.size() > 1) {
@@ -169,7 +165,7 @@ SettingsExtension::Unlisted SettingsExtension::withoutExactName(OptionSet& set,
     if (candidates.size() == 1)
       return {.option = nullptr, .stop = ScanOutcome{ScanOutcome::Kind::helpRequested, {}}};
   }
-  if (isHelpName(name) && isLongName(name) && set.find(name) == nullptr)
+  if (isHelpName(name) && !isShortName(name) && set.find(name) == nullptr)
     return {.option = nullptr, .stop = ScanOutcome{ScanOutcome::Kind::helpRequested, {}}};
   return {.option = nullptr, .stop = placed(unknownOption(set, typed), argument)};
 }
@@ -182,11 +178,13 @@ std::optional<ScanOutcome> SettingsExtension::readShortOptions(OptionSet& set, A
                                                                std::string_view arg) {
   const char* const argument = args[next - 1];
   const std::string_view cluster = arg.substr(1);
-  const std::string_view asLong = cluster.substr(0, cluster.find('='));
-  if (isLongName(asLong) && mayBeLongName(set, asLong) && set.find(asLong) != nullptr) {
-    std::string message = joined("unknown option -", asLong);
-    message.append("; did you mean --").append(asLong).append("?");
-    return placed(errorOutcome(std::move(message)), argument);
+  if (!isShortName(cluster)) {
+    const std::string_view asLong = cluster.substr(0, cluster.find('='));
+    if (!isShortName(asLong) && mayBeLongName(set, asLong) && set.find(asLong) != nullptr) {
+      std::string message = joined("unknown option -", asLong);
+      message.append("; did you mean --").append(asLong).append("?");
+      return placed(errorOutcome(std::move(message)), argument);
+    }
   }
   for (std::size_t at = 0; at < cluster.size(); ++at) {
     const std::string_view name = cluster.substr(at, 1);

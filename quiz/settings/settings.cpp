@@ -165,8 +165,12 @@ void SettingsExtension::writeListing(const OptionSet& set, RecordChain options, 
   for (const OptionRecord* option : options)
     infos.push_back(*set.lookup(option->texts.name));
   const std::vector<PositionalInfo> declared = positionals();
-  const ListingSource source{
-      .settings = settings_, .positionals = declared, .options = infos, .width = wrapWidth(sink)};
+  const std::vector<std::string_view> helpNames = set.helpNames();
+  const ListingSource source{.settings = settings_,
+                             .positionals = declared,
+                             .options = infos,
+                             .width = wrapWidth(sink),
+                             .helpNames = helpNames};
   writeListingOf(source, sink, programName);
 }
 
