@@ -18,6 +18,7 @@
 #include "quiz/internal/arena.hpp"
 #include "quiz/internal/option_record.hpp"
 #include "quiz/kinds.hpp"
+#include "quiz/kinds/default_kind.hpp"
 #include "quiz/kinds/list_kind.hpp"
 #include "quiz/outcome.hpp"
 #include "quiz/output.hpp"
@@ -76,6 +77,9 @@ struct PositionalInfo {
 
 struct Settings;  // quiz/settings.hpp
 
+template <typename T>
+class OptionHandle;
+
 namespace internal {
 class SetExtension;
 class SettingsExtension;
@@ -105,18 +109,34 @@ class OptionSet {
   OptionSet& operator=(OptionSet&& other) noexcept;
   ~OptionSet();
 
-  // Declares an option whose value the set owns, starting at `defaultValue`; returns a handle
-  // to it. The kind is named or given: declare<IntegerKind>("n", 1, Usage("count")), or
-  // declare("colour", "red", Usage("paint"), ChoiceKind{...}).
+  // Declares an option whose value the set owns, starting at `defaultValue`, and returns its
+  // handle: the value, and the option's settings made without writing its name again.
+  //   int* jobs = set.option("jobs", 4, Usage("parallel jobs")).alias("j").group("Build");
+  // The kind is named, given, or picked from the default's type (DefaultKind,
+  // quiz/kinds/default_kind.hpp): option<IntegerKind>("n", 1, Usage("count")),
+  // option("colour", "red", Usage("paint"), ChoiceKind{...}), option("n", 1, Usage("count")).
+  template <OptionKind K>
+  OptionHandle<typename K::Value> option(std::string_view name, typename K::Value defaultValue,
+                                         Usage usage, K kind = K());
+  template <HasDefaultKind T>
+  OptionHandle<ValueOfDefaultKind<T>> option(std::string_view name, T defaultValue, Usage usage);
+
+  // Declares an option as option() does, and returns only a pointer to its value.
   template <OptionKind K>
   typename K::Value* declare(std::string_view name, typename K::Value defaultValue, Usage usage,
                              K kind = K());
+  template <HasDefaultKind T>
+  ValueOfDefaultKind<T>* declare(std::string_view name, T defaultValue, Usage usage);
 
   // Declares an option whose value lives in `variable`, which must outlive every scan and set;
-  // the variable receives `defaultValue` at once.
+  // the variable receives `defaultValue` at once. Returns the option's handle. Without a kind,
+  // the variable's type picks it: int jobs; bind(jobs, "jobs", 4, Usage("parallel jobs")).
   template <OptionKind K>
-  void bind(typename K::Value& variable, std::string_view name, typename K::Value defaultValue,
-            Usage usage, K kind = K());
+  OptionHandle<typename K::Value> bind(typename K::Value& variable, std::string_view name,
+                                       typename K::Value defaultValue, Usage usage, K kind = K());
+  template <BindsWithDefaultKind T>
+  OptionHandle<T> bind(T& variable, std::string_view name, std::type_identity_t<T> defaultValue,
+                       Usage usage);
 
   // Declares a positional argument whose value the set owns, starting at `defaultValue`: the
   // next positional argument after those declared before it. Returns a handle to the value.
@@ -134,7 +154,8 @@ class OptionSet {
                                                   Presence presence, K kind = K());
 
   // Per-option settings, made after the option is declared and before the first scan. Each
-  // aborts, as declaring does, for a name that is not declared.
+  // aborts, as declaring does, for a name that is not declared. An option's handle makes the
+  // same settings without the name (OptionHandle below).
   //
   // Gives the option `name` a second name; `alias` follows the rules of a declared name.
   // lookup, wasSet and set answer for either name; the listing shows one entry with both.
@@ -242,6 +263,13 @@ class OptionSet {
   void declareRequest(std::string_view name, Usage usage, ScanOutcome::Kind request,
                       std::string_view refusal, std::span<const std::string> words);
 
+  // The per-option settings, for the calls by name and the handles alike.
+  void addAliasTo(OptionRecord& option, std::string_view alias);
+  void setPlaceholderOf(OptionRecord& option, std::string_view placeholder);
+  void setGroupOf(OptionRecord& option, std::string_view group);
+  void requireOption(OptionRecord& option);
+  void setEnvironmentVariableOf(OptionRecord& option, std::string_view variable);
+
   // What settings add (settings/): made by the first setting the program uses.
   internal::SettingsExtension& ensureSettings();
   internal::OptionExtras& ensureExtras(OptionRecord& option);
@@ -273,8 +301,66 @@ class OptionSet {
   internal::SetExtension* extension_ = nullptr;  // none until a setting is used
 
   friend class internal::SettingsExtension;
+  template <typename T>
+  friend class OptionHandle;
   friend int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                             std::string_view programName, TextSink& errors, TextSink& help);
+};
+
+// A declared option: where its value lives, and its per-option settings, each the same as the
+// call by name (OptionSet::addAlias and the others) and chainable:
+//   auto jobs = set.option("jobs", 4, Usage("parallel jobs")).alias("j").required();
+//
+// The value stays where it is for as long as the set, moves of the set included, so get(), *
+// and -> stay valid as the pointer declare() returns does. The settings are made through the
+// set the handle came from: make them before that set is moved (after a move, use the calls by
+// name on the set it was moved into).
+template <typename T>
+class OptionHandle {
+ public:
+  T* get() const { return value_; }
+  T& operator*() const { return *value_; }
+  T* operator->() const { return value_; }
+  // So that code written for declare() takes a handle where it wants the value's pointer.
+  operator T*() const { return value_; }
+
+  // The name the option was declared with.
+  std::string_view name() const { return record_->texts.name; }
+
+  // A second name (OptionSet::addAlias).
+  OptionHandle alias(std::string_view alias) const {
+    set_->addAliasTo(*record_, alias);
+    return *this;
+  }
+  // What the listing shows for the value (OptionSet::setPlaceholder).
+  OptionHandle placeholder(std::string_view placeholder) const {
+    set_->setPlaceholderOf(*record_, placeholder);
+    return *this;
+  }
+  // The listing's heading for the option (OptionSet::setGroup).
+  OptionHandle group(std::string_view group) const {
+    set_->setGroupOf(*record_, group);
+    return *this;
+  }
+  // A scan fails unless the option is set (OptionSet::require).
+  OptionHandle required() const {
+    set_->requireOption(*record_);
+    return *this;
+  }
+  // The variable the option is read from (OptionSet::setEnvironmentVariable).
+  OptionHandle environmentVariable(std::string_view variable) const {
+    set_->setEnvironmentVariableOf(*record_, variable);
+    return *this;
+  }
+
+ private:
+  friend class OptionSet;
+  OptionHandle(T* value, OptionSet* set, internal::OptionRecord* record)
+      : value_(value), set_(set), record_(record) {}
+
+  T* value_;
+  OptionSet* set_;
+  internal::OptionRecord* record_;
 };
 
 // The process-wide option set that the program declares its options in.
@@ -319,17 +405,44 @@ OptionSet::RecordFor<K>* OptionSet::add(std::string_view name, Usage usage,
 }
 
 template <OptionKind K>
-typename K::Value* OptionSet::declare(std::string_view name, typename K::Value defaultValue,
-                                      Usage usage, K kind) {
+OptionHandle<typename K::Value> OptionSet::option(std::string_view name,
+                                                  typename K::Value defaultValue, Usage usage,
+                                                  K kind) {
   // The default is read (for its text form) before it is moved into the option.
-  return add(name, usage, defaultValue, std::move(kind), std::move(defaultValue))->target();
+  auto* option = add(name, usage, defaultValue, std::move(kind), std::move(defaultValue));
+  return {option->target(), this, option};
+}
+
+template <HasDefaultKind T>
+OptionHandle<ValueOfDefaultKind<T>> OptionSet::option(std::string_view name, T defaultValue,
+                                                      Usage usage) {
+  return option<DefaultKind<T>>(name, std::move(defaultValue), usage);
 }
 
 template <OptionKind K>
-void OptionSet::bind(typename K::Value& variable, std::string_view name,
-                     typename K::Value defaultValue, Usage usage, K kind) {
-  add(name, usage, defaultValue, std::move(kind), &variable);
+typename K::Value* OptionSet::declare(std::string_view name, typename K::Value defaultValue,
+                                      Usage usage, K kind) {
+  return add(name, usage, defaultValue, std::move(kind), std::move(defaultValue))->target();
+}
+
+template <HasDefaultKind T>
+ValueOfDefaultKind<T>* OptionSet::declare(std::string_view name, T defaultValue, Usage usage) {
+  return declare<DefaultKind<T>>(name, std::move(defaultValue), usage);
+}
+
+template <OptionKind K>
+OptionHandle<typename K::Value> OptionSet::bind(typename K::Value& variable, std::string_view name,
+                                                typename K::Value defaultValue, Usage usage,
+                                                K kind) {
+  auto* option = add(name, usage, defaultValue, std::move(kind), &variable);
   variable = std::move(defaultValue);
+  return {&variable, this, option};
+}
+
+template <BindsWithDefaultKind T>
+OptionHandle<T> OptionSet::bind(T& variable, std::string_view name,
+                                std::type_identity_t<T> defaultValue, Usage usage) {
+  return bind<DefaultKind<T>>(variable, name, std::move(defaultValue), usage);
 }
 
 template <OptionKind K>

@@ -21,11 +21,17 @@ ChoiceKind::ChoiceKind(std::span<const std::string_view> words)
   }
 }
 
-Parsed<std::string> ChoiceKind::parse(std::string_view text) const {
-  for (const std::string& word : words_) {
-    if (word == text)
-      return {word, {}};
+std::optional<std::size_t> ChoiceKind::position(std::string_view text) const {
+  for (std::size_t at = 0; at < words_.size(); ++at) {
+    if (words_[at] == text)
+      return at;
   }
+  return std::nullopt;
+}
+
+Parsed<std::string> ChoiceKind::parse(std::string_view text) const {
+  if (const std::optional<std::size_t> at = position(text))
+    return {words_[*at], {}};
   return Parsed<std::string>::failed(refusal_);
 }
 

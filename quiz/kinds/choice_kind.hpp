@@ -1,7 +1,9 @@
 // One word out of a list given when the option is declared: -color auto|always|never.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +36,10 @@ class ChoiceKind : public KindDefaults {
   std::string_view format(const std::string& value) const { return value; }
   bool isZero(const std::string& value) const { return value.empty(); }
   std::span<const std::string> words() const { return words_; }
+  // Where `text` stands among the words, if it is one of them.
+  std::optional<std::size_t> position(std::string_view text) const;
+  // The reason given for a text that is none of the words.
+  std::string_view refusal() const { return refusal_; }
 
  private:
   std::vector<std::string> words_;

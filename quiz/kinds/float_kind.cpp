@@ -118,38 +118,44 @@ std::string withoutSeparators(std::string_view text) {
 
 }  // namespace
 
-Parsed<double> FloatKind::parse(std::string_view text) const {
+template <FloatingValue T>
+Parsed<T> FloatingKind<T>::parse(std::string_view text) const {
   const bool negative = !text.empty() && text[0] == '-';
   if (negative || (!text.empty() && text[0] == '+'))
     text.remove_prefix(1);
-  const double sign = negative ? -1.0 : 1.0;
+  const T sign = negative ? T(-1) : T(1);
   if (equalsIgnoringCase(text, "inf") || equalsIgnoringCase(text, "infinity"))
-    return {sign * std::numeric_limits<double>::infinity(), {}};
+    return {sign * std::numeric_limits<T>::infinity(), {}};
   if (equalsIgnoringCase(text, "nan"))
-    return {std::copysign(std::numeric_limits<double>::quiet_NaN(), sign), {}};
+    return {std::copysign(std::numeric_limits<T>::quiet_NaN(), sign), {}};
 
   const std::optional<NumberText> number = readNumber(text);
   if (!number)
-    return Parsed<double>::failed("parse error");
+    return Parsed<T>::failed("parse error");
   const std::string digits = withoutSeparators(text);
-  double magnitude = 0;
+  T magnitude = 0;
   const auto [end, error] =
       std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
   if (error == std::errc::result_out_of_range) {
     // from_chars gives no value for either way out: too large is refused, too small is zero.
     if (leadingPowerOfTen(*number) >= 0)
-      return Parsed<double>::failed("value out of range");
+      return Parsed<T>::failed("value out of range");
     magnitude = 0;
   } else if (error != std::errc{} || end != digits.data() + digits.size()) {
-    return Parsed<double>::failed("parse error");
+    return Parsed<T>::failed("parse error");
   }
   return {sign * magnitude, {}};
 }
 
-std::string FloatKind::format(double value) const {
-  std::array<char, 32> buffer;
+template <FloatingValue T>
+std::string FloatingKind<T>::format(T value) const {
+  std::array<char, 64> buffer;
   const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), end);
 }
+
+template struct FloatingKind<float>;
+template struct FloatingKind<double>;
+template struct FloatingKind<long double>;
 
 }  // namespace quiz

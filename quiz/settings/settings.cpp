@@ -309,7 +309,26 @@ OptionRecord& OptionSet::declared(std::string_view name) {
 }
 
 void OptionSet::addAlias(std::string_view name, std::string_view alias) {
-  OptionRecord& option = declared(name);
+  addAliasTo(declared(name), alias);
+}
+
+void OptionSet::setPlaceholder(std::string_view name, std::string_view placeholder) {
+  setPlaceholderOf(declared(name), placeholder);
+}
+
+void OptionSet::setGroup(std::string_view name, std::string_view group) {
+  setGroupOf(declared(name), group);
+}
+
+void OptionSet::require(std::string_view name) {
+  requireOption(declared(name));
+}
+
+void OptionSet::setEnvironmentVariable(std::string_view name, std::string_view variable) {
+  setEnvironmentVariableOf(declared(name), variable);
+}
+
+void OptionSet::addAliasTo(OptionRecord& option, std::string_view alias) {
   const FreeSlot slot = freeSlotFor(alias);
   OptionExtras& extras = ensureExtras(option);
   auto* entry = ::new (arena_.allocate(sizeof(OptionExtras::Alias), alignof(OptionExtras::Alias)))
@@ -319,23 +338,20 @@ void OptionSet::addAlias(std::string_view name, std::string_view alias) {
   enterName(slot, entry->name, &option);
 }
 
-void OptionSet::setPlaceholder(std::string_view name, std::string_view placeholder) {
-  OptionRecord& option = declared(name);
+void OptionSet::setPlaceholderOf(OptionRecord& option, std::string_view placeholder) {
   ensureExtras(option).placeholder = copyText(placeholder);
 }
 
-void OptionSet::setGroup(std::string_view name, std::string_view group) {
-  OptionRecord& option = declared(name);
+void OptionSet::setGroupOf(OptionRecord& option, std::string_view group) {
   ensureExtras(option).group = copyText(group);
 }
 
-void OptionSet::require(std::string_view name) {
-  ensureExtras(declared(name)).required = true;
+void OptionSet::requireOption(OptionRecord& option) {
+  ensureExtras(option).required = true;
   ensureSettings().noteRequired();
 }
 
-void OptionSet::setEnvironmentVariable(std::string_view name, std::string_view variable) {
-  OptionRecord& option = declared(name);
+void OptionSet::setEnvironmentVariableOf(OptionRecord& option, std::string_view variable) {
   checkVariableName("environment variable", variable);
   OptionExtras& extras = ensureExtras(option);
   internal::SettingsExtension& extension = ensureSettings();
