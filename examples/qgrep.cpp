@@ -146,40 +146,49 @@ int main(int argc, char** argv) {
   });
   Search search;
   Generated generated;
-  options.bind<quiz::BooleanKind>(search.ignoreCase, "ignore-case", false,
-                                  quiz::Usage("match upper and lower case letters alike"));
-  options.addAlias("ignore-case", "i");
-  options.setGroup("ignore-case", "Matching");
-  options.bind<quiz::BooleanKind>(search.invert, "invert-match", false,
-                                  quiz::Usage("print the lines that do not hold PATTERN"));
-  options.addAlias("invert-match", "v");
-  options.setGroup("invert-match", "Matching");
-  options.bind<quiz::BooleanKind>(search.lineNumbers, "line-number", false,
-                                  quiz::Usage("print each line's number before it"));
-  options.addAlias("line-number", "n");
-  options.setGroup("line-number", "Output");
-  options.bind<quiz::IntegerKind>(
-      search.maxCount, "max-count", 0,
-      quiz::Usage("stop reading a file after N printed lines; 0 reads every file to its end"));
-  options.addAlias("max-count", "m");
-  options.setPlaceholder("max-count", "N");
-  options.setGroup("max-count", "Output");
-  options.bind<quiz::BooleanKind>(search.count, "count", false,
-                                  quiz::Usage("print only the number of matching lines"));
-  options.addAlias("count", "c");
-  options.setGroup("count", "Output");
-  options.bind(search.colour, "colour", "never", quiz::Usage("when to mark the lines in bold"),
-               quiz::ChoiceKind{"always", "auto", "never"});
-  options.setGroup("colour", "Output");
-  options.bind(generated.completion, "completion", "",
-               quiz::Usage("print the completion script for a shell"),
-               quiz::ChoiceKind{"bash", "zsh", "fish"});
-  options.bind<quiz::BooleanKind>(generated.manual, "manual", false,
-                                  quiz::Usage("print the manual page in roff"));
-  for (const std::string_view name : {"completion", "manual", "version"}) {
-    options.setGroup(name, "Information");
-    options.setEnvironmentVariable(name, "");  // only asked for on the command line
-  }
+  // Each option is named once: the handle bind returns makes its further settings, and the
+  // kind follows from the variable's type (bool, std::int64_t) unless a choice is given.
+  options
+      .bind(search.ignoreCase, "ignore-case", false,
+            quiz::Usage("match upper and lower case letters alike"))
+      .alias("i")
+      .group("Matching");
+  options
+      .bind(search.invert, "invert-match", false,
+            quiz::Usage("print the lines that do not hold PATTERN"))
+      .alias("v")
+      .group("Matching");
+  options
+      .bind(search.lineNumbers, "line-number", false,
+            quiz::Usage("print each line's number before it"))
+      .alias("n")
+      .group("Output");
+  options
+      .bind(search.maxCount, "max-count", 0,
+            quiz::Usage("stop reading a file after N printed lines; 0 reads every file to its end"))
+      .alias("m")
+      .placeholder("N")
+      .group("Output");
+  options.bind(search.count, "count", false, quiz::Usage("print only the number of matching lines"))
+      .alias("c")
+      .group("Output");
+  options
+      .bind(search.colour, "colour", "never", quiz::Usage("when to mark the lines in bold"),
+            quiz::ChoiceKind{"always", "auto", "never"})
+      .group("Output");
+  // Asked for on the command line only: no environment variable.
+  options
+      .bind(generated.completion, "completion", "",
+            quiz::Usage("print the completion script for a shell"),
+            quiz::ChoiceKind{"bash", "zsh", "fish"})
+      .group("Information")
+      .environmentVariable("");
+  options.bind(generated.manual, "manual", false, quiz::Usage("print the manual page in roff"))
+      .group("Information")
+      .environmentVariable("");
+  // The settings declared the version option; it is named here for its settings.
+  options.setGroup("version", "Information");
+  options.setEnvironmentVariable("version", "");
   std::string* pattern = options.declarePositional<quiz::StringKind>(
       "PATTERN", "", quiz::Usage("the text to look for"), quiz::Presence::optional);
   std::vector<std::string>* files = options.declareVariadic<quiz::StringKind>(
