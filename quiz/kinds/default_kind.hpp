@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "quiz/kinds.hpp"
@@ -20,7 +21,8 @@ namespace quiz {
 // A program may specialize it for a type of its own whose kind can be made without arguments.
 //
 //   bool                            BooleanKind
-//   std::string, const char*        StringKind (the value is a std::string)
+//   std::string, std::string_view,  StringKind (the value is a std::string)
+//   const char*, char*
 //   std::int64_t, std::uint64_t     IntegerKind, UnsignedKind
 //   other integer types             IntegralKind<T>
 //   double                          FloatKind
@@ -39,7 +41,15 @@ struct DefaultKindOf<std::string> {
   using type = StringKind;
 };
 template <>
+struct DefaultKindOf<std::string_view> {
+  using type = StringKind;
+};
+template <>
 struct DefaultKindOf<const char*> {
+  using type = StringKind;
+};
+template <>
+struct DefaultKindOf<char*> {
   using type = StringKind;
 };
 template <IntegerValue T>

@@ -27,6 +27,12 @@ namespace {
 static_assert(std::same_as<DefaultKind<bool>, BooleanKind>);
 static_assert(std::same_as<DefaultKind<std::string>, StringKind>);
 static_assert(std::same_as<DefaultKind<const char*>, StringKind>);
+static_assert(std::same_as<DefaultKind<char*>, StringKind>);
+static_assert(std::same_as<DefaultKind<std::string_view>, StringKind>);
+static_assert(std::same_as<ValueOfDefaultKind<const char*>, std::string>);
+// A variable binds only to a kind whose value is of its own type.
+static_assert(BindsWithDefaultKind<std::string>);
+static_assert(!BindsWithDefaultKind<const char*>);
 static_assert(std::same_as<DefaultKind<std::int64_t>, IntegerKind>);
 static_assert(std::same_as<DefaultKind<std::uint64_t>, UnsignedKind>);
 static_assert(std::same_as<DefaultKind<int>, IntegralKind<int>>);
