@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/kinds/bounded_kind.hpp"
 #include "quiz/options.hpp"
 #include "tests/quiz/kind_test_support.hpp"
 
@@ -129,6 +130,19 @@ TEST(ChronoDurationKind, BindsWithoutNamingAKindAndReportsAsEveryKind) {
   EXPECT_EQ(timeout, std::chrono::seconds(120));
   EXPECT_EQ(testing_kinds::listing(options),
             "Usage of prog:\n  -timeout duration\n    \thow long to wait (default 30s)\n");
+}
+
+TEST(ChronoDurationKind, TakesBoundsShownAsDurations) {
+  OptionSet options;
+  options.declare("wait", std::chrono::minutes(5), Usage("how long to wait"),
+                  Bounded<ChronoDurationKind<std::chrono::minutes>>(std::chrono::minutes(1),
+                                                                    std::chrono::hours(2)));
+  EXPECT_EQ(scanMessage(options, {"-wait=3h"}),
+            "invalid value \"3h\" for flag -wait: must be at most 2h0m0s");
+  EXPECT_EQ(scanMessage(options, {"-wait=90s"}),
+            "invalid value \"90s\" for flag -wait: not a multiple of 1m");
+  EXPECT_EQ(scanMessage(options, {"-wait=0s"}),
+            "invalid value \"0s\" for flag -wait: must be at least 1m0s");
 }
 
 }  // namespace

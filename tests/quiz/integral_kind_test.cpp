@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/kinds/bounded_kind.hpp"
 #include "quiz/kinds/float_kind.hpp"
 #include "quiz/options.hpp"
 #include "tests/quiz/kind_test_support.hpp"
@@ -174,6 +175,22 @@ TEST(FloatingKind, DeclaresFromAFloatAndReportsAsEveryKind) {
   EXPECT_EQ(*ratio, 2.5f);
   EXPECT_EQ(testing_kinds::listing(options),
             "Usage of prog:\n  -ratio float\n    \ta ratio (default 0.25)\n");
+}
+
+// The bounds wrap these kinds as they wrap the 64-bit ones: the type's limits first, then the
+// bounds, each in the kind's text form.
+TEST(IntegralAndFloatingKinds, TakeBounds) {
+  OptionSet options;
+  options.declare("level", std::int8_t{5}, Usage("a level"),
+                  Bounded<IntegralKind<std::int8_t>>(1, 10));
+  options.declare("share", 0.5f, Usage("a share"), Bounded<FloatingKind<float>>::greaterThan(0.0f));
+  EXPECT_EQ(scanMessage(options, {"-level=11"}),
+            "invalid value \"11\" for flag -level: must be at most 10");
+  EXPECT_EQ(scanMessage(options, {"-level=300"}),
+            "invalid value \"300\" for flag -level: value out of range");
+  EXPECT_EQ(scanMessage(options, {"-share=-0"}),
+            "invalid value \"-0\" for flag -share: must be greater than 0");
+  EXPECT_EQ(scanMessage(options, {"-level=10", "-share=1e-3"}), "completed");
 }
 
 }  // namespace
