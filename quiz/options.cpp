@@ -16,6 +16,7 @@
 #include "quiz/internal/names.hpp"
 #include "quiz/internal/rules.hpp"
 #include "quiz/internal/set_extension.hpp"
+#include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
 #include "quiz/settings.hpp"
 
@@ -159,8 +160,33 @@ void internal::refuseAsProgramFault(std::string_view what, std::string_view name
   refuseAsProgramFault(message);
 }
 
+namespace {
+
+bool printsInMessages(std::string_view name) {
+  while (!name.empty()) {
+    const auto byte = static_cast<unsigned char>(name.front());
+    if ((byte >= 0x20 && byte < 0x7F) || byte == '\t') {
+      name.remove_prefix(1);
+      continue;
+    }
+    const internal::Decoded next = internal::decodeUtf8(name);
+    if (!next.valid || !isPrintable(next.codePoint))
+      return false;
+    name.remove_prefix(next.length);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string internal::shownName(std::string_view dashes, std::string_view name) {
+  if (printsInMessages(name))
+    return std::string(dashes).append(name);
+  return quote(std::string(dashes).append(name));
+}
+
 ScanOutcome internal::notDefined(std::string_view name) {
-  return errorOutcome("flag provided but not defined: -" + std::string(name));
+  return errorOutcome(std::string("flag provided but not defined: ").append(shownName("-", name)));
 }
 
 std::optional<ScanOutcome> internal::assignOrRefuse(OptionRecord& option, std::string_view text,
@@ -185,7 +211,8 @@ ScanOutcome internal::refusedValue(const OptionRecord& option, std::string_view 
   std::string message =
       givenAlone ? std::string("invalid occurrence of ") : refusedValueOpening(wording, text);
   if (subject.empty())
-    message.append(wording == ValueMessage::boolean ? "-" : "flag -").append(option.texts.name);
+    message.append(wording == ValueMessage::boolean ? "" : "flag ")
+        .append(shownName("-", option.texts.name));
   else
     message.append(subject);
   message.append(": ").append(reason);
@@ -360,7 +387,10 @@ ScanOutcome OptionSet::scan(ArgList args) {
     }
     const std::string_view text = arg.substr(arg[1] == '-' ? 2 : 1);
     if (text[0] == '-' || text[0] == '=')
-      return placeError(extension_, errorOutcome("bad flag syntax: " + std::string(arg)), argument);
+      return placeError(
+          extension_,
+          errorOutcome(std::string("bad flag syntax: ").append(internal::shownName("", arg))),
+          argument);
 
     const OptionText given = splitAtEquals(text);
     OptionRecord* option = find(given.name);
@@ -382,7 +412,8 @@ ScanOutcome OptionSet::scan(ArgList args) {
       value = args[next++];
     } else {
       return placeError(extension_,
-                        errorOutcome("flag needs an argument: -" + std::string(option->texts.name)),
+                        errorOutcome(std::string("flag needs an argument: ")
+                                         .append(internal::shownName("-", option->texts.name))),
                         argument);
     }
     if (option->request != ScanOutcome::Kind::completed) {
