@@ -16,7 +16,6 @@
 #include "quiz/internal/names.hpp"
 #include "quiz/internal/rules.hpp"
 #include "quiz/internal/set_extension.hpp"
-#include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
 #include "quiz/settings.hpp"
 
@@ -160,33 +159,35 @@ void internal::refuseAsProgramFault(std::string_view what, std::string_view name
   refuseAsProgramFault(message);
 }
 
-namespace {
-
-bool printsInMessages(std::string_view name) {
-  while (!name.empty()) {
-    const auto byte = static_cast<unsigned char>(name.front());
-    if ((byte >= 0x20 && byte < 0x7F) || byte == '\t') {
-      name.remove_prefix(1);
-      continue;
+// Told from the quoted form, which the core has already, rather than by decoding the name again:
+// the name prints when its quoted form escapes nothing but quotes, backslashes and tabs. The
+// dashes are ASCII, which never changes the answer.
+void internal::appendName(std::string& out, std::string_view dashes, std::string_view name) {
+  const std::size_t start = out.size();
+  appendQuoted(out, name);
+  std::size_t at = start + 1;  // after the opening quote
+  for (const char byte : name) {
+    const bool escapedAlways = byte == '"' || byte == '\\' || byte == '\t';
+    if (!escapedAlways && out[at] != byte) {
+      out.insert(start + 1, dashes);
+      return;
     }
-    const internal::Decoded next = internal::decodeUtf8(name);
-    if (!next.valid || !isPrintable(next.codePoint))
-      return false;
-    name.remove_prefix(next.length);
+    at += escapedAlways ? 2 : 1;
   }
-  return true;
+  out.resize(start);
+  out.append(dashes).append(name);
 }
 
-}  // namespace
-
-std::string internal::shownName(std::string_view dashes, std::string_view name) {
-  if (printsInMessages(name))
-    return std::string(dashes).append(name);
-  return quote(std::string(dashes).append(name));
+// The error "<opening><dashes><name>", the name shown as messages show names.
+ScanOutcome internal::errorNaming(std::string_view opening, std::string_view dashes,
+                                  std::string_view name) {
+  std::string message(opening);
+  appendName(message, dashes, name);
+  return errorOutcome(std::move(message));
 }
 
 ScanOutcome internal::notDefined(std::string_view name) {
-  return errorOutcome(std::string("flag provided but not defined: ").append(shownName("-", name)));
+  return errorNaming("flag provided but not defined: ", "-", name);
 }
 
 std::optional<ScanOutcome> internal::assignOrRefuse(OptionRecord& option, std::string_view text,
@@ -211,8 +212,8 @@ ScanOutcome internal::refusedValue(const OptionRecord& option, std::string_view 
   std::string message =
       givenAlone ? std::string("invalid occurrence of ") : refusedValueOpening(wording, text);
   if (subject.empty())
-    message.append(wording == ValueMessage::boolean ? "" : "flag ")
-        .append(shownName("-", option.texts.name));
+    appendName(message.append(wording == ValueMessage::boolean ? "" : "flag "), "-",
+               option.texts.name);
   else
     message.append(subject);
   message.append(": ").append(reason);
@@ -387,10 +388,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
     }
     const std::string_view text = arg.substr(arg[1] == '-' ? 2 : 1);
     if (text[0] == '-' || text[0] == '=')
-      return placeError(
-          extension_,
-          errorOutcome(std::string("bad flag syntax: ").append(internal::shownName("", arg))),
-          argument);
+      return placeError(extension_, internal::errorNaming("bad flag syntax: ", "", arg), argument);
 
     const OptionText given = splitAtEquals(text);
     OptionRecord* option = find(given.name);
@@ -412,8 +410,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
       value = args[next++];
     } else {
       return placeError(extension_,
-                        errorOutcome(std::string("flag needs an argument: ")
-                                         .append(internal::shownName("-", option->texts.name))),
+                        internal::errorNaming("flag needs an argument: ", "-", option->texts.name),
                         argument);
     }
     if (option->request != ScanOutcome::Kind::completed) {

@@ -22,7 +22,16 @@ inline ScanOutcome errorOutcome(std::string message) {
 // else the quoted form of dashes and name together, so that no byte of a name reaches a
 // terminal that could act on it or hide what follows ("-x\x1b]0;t\x07" is shown
 // "\"-x\\x1b]0;t\\a\"").
-std::string shownName(std::string_view dashes, std::string_view name);
+void appendName(std::string& out, std::string_view dashes, std::string_view name);
+// As appendName, as a string of its own.
+inline std::string shownName(std::string_view dashes, std::string_view name) {
+  std::string shown;
+  appendName(shown, dashes, name);
+  return shown;
+}
+
+// The error "<opening><dashes><name>", the name as appendName shows it.
+ScanOutcome errorNaming(std::string_view opening, std::string_view dashes, std::string_view name);
 
 // flag provided but not defined: -<name>
 ScanOutcome notDefined(std::string_view name);
