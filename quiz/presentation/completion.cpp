@@ -25,8 +25,8 @@ std::string_view valueModeWord(const OptionInfo& option) {
 }
 
 // The first line of a usage text, which shells show on one line after the option's name, with
-// nothing in it that a terminal acts on: control characters (C0, DEL and C1) become spaces, and
-// a byte that is not UTF-8 the replacement character.
+// nothing in it that a terminal acts on: control characters (C0, DEL and C1) and bidi controls
+// become spaces, and a byte that is not UTF-8 the replacement character.
 std::string descriptionOf(std::string_view usage) {
   std::string_view line = usage.substr(0, usage.find('\n'));
   std::string description;
@@ -34,7 +34,7 @@ std::string descriptionOf(std::string_view usage) {
     const internal::Decoded next = internal::decodeUtf8(line);
     if (!next.valid)
       description.append("\xEF\xBF\xBD");
-    else if (internal::isControlCharacter(next.codePoint))
+    else if (internal::actsOnTheDisplay(next.codePoint))
       description += ' ';
     else
       description.append(line.substr(0, next.length));

@@ -684,6 +684,24 @@ TEST(CompletionInFish, DescriptionsHoldNothingATerminalActsOn) {
             std::vector<std::string>{"-x\tesc [1m del  c1 [1m bad\xef\xbf\xbd[1m caf\xc3\xa9"});
 }
 
+// A bidi control in a description would reorder the rest of the line the shell shows: each is a
+// space, as a control character is.
+TEST(CompletionInFish, DescriptionsReorderNothing) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::fish))
+    GTEST_SKIP() << "cannot test the fish script: " << *absent;
+  OptionSet options;
+  options.declare<BooleanKind>("x", false,
+                               Usage("a\xd8\x9c"
+                                     "b\xe2\x80\x8e\xe2\x80\x8f"
+                                     "c\xe2\x80\xaa"
+                                     "d\xe2\x80\xae"
+                                     "e\xe2\x81\xa6"
+                                     "f\xe2\x81\xa9"
+                                     "g"));
+  ShellDriver driver(options);
+  EXPECT_EQ(driver.fishAnswer("prog -x"), std::vector<std::string>{"-x\ta b  c d e f g"});
+}
+
 // Handed on by another command's completion ("sudo prog ..."), the function is given the last
 // piece of COMP_WORDS as the word readline replaces, which after a final "=" or ":" is that
 // character itself; readline still replaces only what follows it.
