@@ -178,7 +178,6 @@ void internal::appendName(std::string& out, std::string_view dashes, std::string
   out.append(dashes).append(name);
 }
 
-// The error "<opening><dashes><name>", the name shown as messages show names.
 ScanOutcome internal::errorNaming(std::string_view opening, std::string_view dashes,
                                   std::string_view name) {
   std::string message(opening);
