@@ -159,8 +159,34 @@ void internal::refuseAsProgramFault(std::string_view what, std::string_view name
   refuseAsProgramFault(message);
 }
 
+// Told from the quoted form, which the core has already, rather than by decoding the name again:
+// the name prints when its quoted form escapes nothing but quotes, backslashes and tabs. The
+// dashes are ASCII, which never changes the answer.
+void internal::appendName(std::string& out, std::string_view dashes, std::string_view name) {
+  const std::size_t start = out.size();
+  appendQuoted(out, name);
+  std::size_t at = start + 1;  // after the opening quote
+  for (const char byte : name) {
+    const bool escapedAlways = byte == '"' || byte == '\\' || byte == '\t';
+    if (!escapedAlways && out[at] != byte) {
+      out.insert(start + 1, dashes);
+      return;
+    }
+    at += escapedAlways ? 2 : 1;
+  }
+  out.resize(start);
+  out.append(dashes).append(name);
+}
+
+ScanOutcome internal::errorNaming(std::string_view opening, std::string_view dashes,
+                                  std::string_view name) {
+  std::string message(opening);
+  appendName(message, dashes, name);
+  return errorOutcome(std::move(message));
+}
+
 ScanOutcome internal::notDefined(std::string_view name) {
-  return errorOutcome("flag provided but not defined: -" + std::string(name));
+  return errorNaming("flag provided but not defined: ", "-", name);
 }
 
 std::optional<ScanOutcome> internal::assignOrRefuse(OptionRecord& option, std::string_view text,
@@ -185,7 +211,8 @@ ScanOutcome internal::refusedValue(const OptionRecord& option, std::string_view 
   std::string message =
       givenAlone ? std::string("invalid occurrence of ") : refusedValueOpening(wording, text);
   if (subject.empty())
-    message.append(wording == ValueMessage::boolean ? "-" : "flag -").append(option.texts.name);
+    appendName(message.append(wording == ValueMessage::boolean ? "" : "flag "), "-",
+               option.texts.name);
   else
     message.append(subject);
   message.append(": ").append(reason);
@@ -360,7 +387,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
     }
     const std::string_view text = arg.substr(arg[1] == '-' ? 2 : 1);
     if (text[0] == '-' || text[0] == '=')
-      return placeError(extension_, errorOutcome("bad flag syntax: " + std::string(arg)), argument);
+      return placeError(extension_, internal::errorNaming("bad flag syntax: ", "", arg), argument);
 
     const OptionText given = splitAtEquals(text);
     OptionRecord* option = find(given.name);
@@ -382,7 +409,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
       value = args[next++];
     } else {
       return placeError(extension_,
-                        errorOutcome("flag needs an argument: -" + std::string(option->texts.name)),
+                        internal::errorNaming("flag needs an argument: ", "-", option->texts.name),
                         argument);
     }
     if (option->request != ScanOutcome::Kind::completed) {

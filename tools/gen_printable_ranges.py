@@ -26,8 +26,9 @@ def unicode_version(ucd_dir):
     return match.group(1)
 
 
-def printable_code_points(ucd_dir):
-    """Yields (first, last) for each printable entry; 'First>'/'Last>' pairs stand for ranges."""
+def categorised_code_points(ucd_dir):
+    """Yields (first, last, general category) for each entry of UnicodeData.txt; 'First>'/'Last>'
+    pairs stand for ranges."""
     range_start = None
     with open(ucd_dir / "UnicodeData.txt", encoding="utf-8") as f:
         for line in f:
@@ -38,8 +39,14 @@ def printable_code_points(ucd_dir):
                 continue
             first = range_start if name.endswith(", Last>") else code_point
             range_start = None
-            if category.startswith(PRINTABLE_CATEGORY_CLASSES) or code_point == SPACE:
-                yield first, code_point
+            yield first, code_point, category
+
+
+def printable_code_points(ucd_dir):
+    """Yields (first, last) for each printable entry."""
+    for first, last, category in categorised_code_points(ucd_dir):
+        if category.startswith(PRINTABLE_CATEGORY_CLASSES) or first == SPACE:
+            yield first, last
 
 
 def merged(ranges):
@@ -85,26 +92,35 @@ inline constexpr std::array<CodePointRange, {len(ranges)}> kPrintableRanges{{{{
 """
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def write_or_check(output, text, check, generator):
+    """Writes `text` to `output`, or with `check` only compares them: the exit status."""
+    if check:
+        current = output.read_text(encoding="utf-8") if output.exists() else ""
+        if current != text:
+            print(f"{output} differs from what the generator writes; run "
+                  f"{generator} and commit the result", file=sys.stderr)
+            return 1
+        print(f"{output} is up to date")
+        return 0
+    output.write_text(text, encoding="utf-8")
+    return 0
+
+
+def arguments(description, output):
+    """The command line every generator of a table takes: --ucd, --output, --check."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--ucd", type=pathlib.Path, default=UCD_DIR,
-                        help="folder holding UnicodeData.txt and DerivedAge.txt")
-    parser.add_argument("--output", type=pathlib.Path, default=OUTPUT)
+                        help="folder holding the Unicode Character Database's files")
+    parser.add_argument("--output", type=pathlib.Path, default=output)
     parser.add_argument("--check", action="store_true",
                         help="compare with the existing file instead of writing it")
-    args = parser.parse_args()
+    return parser.parse_args()
 
+
+def main():
+    args = arguments(__doc__.splitlines()[0], OUTPUT)
     text = render(merged(printable_code_points(args.ucd)), unicode_version(args.ucd))
-    if args.check:
-        current = args.output.read_text(encoding="utf-8") if args.output.exists() else ""
-        if current != text:
-            print(f"{args.output} differs from what the generator writes; run "
-                  f"tools/gen_printable_ranges.py and commit the result", file=sys.stderr)
-            return 1
-        print(f"{args.output} is up to date")
-        return 0
-    args.output.write_text(text, encoding="utf-8")
-    return 0
+    return write_or_check(args.output, text, args.check, "tools/gen_printable_ranges.py")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,22 @@ inline ScanOutcome errorOutcome(std::string message) {
   return {ScanOutcome::Kind::error, std::move(message)};
 }
 
+// An option's or a positional's name as a message shows it, after `dashes` ("-", "--" or
+// none): as it is when every character of the name prints or is a tab, which only moves on;
+// else the quoted form of dashes and name together, so that no byte of a name reaches a
+// terminal that could act on it or hide what follows ("-x\x1b]0;t\x07" is shown
+// "\"-x\\x1b]0;t\\a\"").
+void appendName(std::string& out, std::string_view dashes, std::string_view name);
+// As appendName, as a string of its own.
+inline std::string shownName(std::string_view dashes, std::string_view name) {
+  std::string shown;
+  appendName(shown, dashes, name);
+  return shown;
+}
+
+// The error "<opening><dashes><name>", the name as appendName shows it.
+ScanOutcome errorNaming(std::string_view opening, std::string_view dashes, std::string_view name);
+
 // flag provided but not defined: -<name>
 ScanOutcome notDefined(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "quiz/internal/messages.hpp"
 #include "quiz/internal/rules.hpp"
 
 namespace quiz::internal {
@@ -111,8 +112,7 @@ std::string nameList(std::span<const std::string_view> names, Style style) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0)
       list += i + 1 == names.size() ? " or " : ", ";
-    list += dashesFor(style, names[i]);
-    list += names[i];
+    list += shownName(dashesFor(style, names[i]), names[i]);
   }
   return list;
 }

@@ -67,4 +67,19 @@ constexpr bool isControlCharacter(char32_t codePoint) {
   return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
+// A bidirectional control: ALM, LRM and RLM, the embeddings and overrides, the isolates. Passed
+// on as it is, it reorders the text that follows it, the rest of a line included.
+constexpr bool isBidiControl(char32_t codePoint) {
+  return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+         (codePoint >= 0x202A && codePoint <= 0x202E) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+// A character that text shown to a user never passes on as it is, since the terminal would act
+// on it or reorder the text around it: a control character or a bidi control. Neither is
+// printable to the quoted form, which escapes them.
+constexpr bool actsOnTheDisplay(char32_t codePoint) {
+  return isControlCharacter(codePoint) || isBidiControl(codePoint);
+}
+
 }  // namespace quiz::internal

@@ -24,23 +24,27 @@ std::string_view valueModeWord(const OptionInfo& option) {
   return "value";  // any text: nothing to offer, and no file names either
 }
 
-// The first line of a usage text, which shells show on one line after the option's name, with
-// nothing in it that a terminal acts on: control characters (C0, DEL and C1) become spaces, and
-// a byte that is not UTF-8 the replacement character.
-std::string descriptionOf(std::string_view usage) {
-  std::string_view line = usage.substr(0, usage.find('\n'));
+// Text as a shell may show it on a line of its listing, with nothing in it that a terminal acts
+// on: control characters (C0, DEL and C1) and bidi controls become spaces, and a byte that is
+// not UTF-8 the replacement character.
+std::string shownOnALine(std::string_view line) {
   std::string description;
   while (!line.empty()) {
     const internal::Decoded next = internal::decodeUtf8(line);
     if (!next.valid)
       description.append("\xEF\xBF\xBD");
-    else if (internal::isControlCharacter(next.codePoint))
+    else if (internal::actsOnTheDisplay(next.codePoint))
       description += ' ';
     else
       description.append(line.substr(0, next.length));
     line.remove_prefix(next.length);
   }
   return description;
+}
+
+// The first line of a usage text, which shells show after the option's name.
+std::string descriptionOf(std::string_view usage) {
+  return shownOnALine(usage.substr(0, usage.find('\n')));
 }
 
 // One option as a script sees it: a row of the tables per name.
@@ -155,6 +159,10 @@ struct ShellSyntax {
   std::string_view arrayEquals;  // between the name and the first element
   std::string_view arrayClose;   // after the last element
   void (*appendQuoted)(std::string&, std::string_view);
+  // Whether the script shows names beside their descriptions itself, which needs each name as
+  // shownOnALine gives it (the table "labels"): zsh prints the strings it is given to display
+  // as they are.
+  bool showsLabels;
   // The script, in which @FUNCTION@, @PROGRAM@ and @TABLES@ stand for the generated parts: its
   // head, how it reads the arguments in the single-dash style and in the GNU style, and its tail.
   std::string_view head;
@@ -180,7 +188,8 @@ void appendArray(std::string& out, const ShellSyntax& syntax, std::string_view n
 
 // The tables the scripts read, a row per name: names (in the GNU style with their dashes, "-o",
 // "--output"), modes (what follows the option: alone, value, words, path), lists (which wordsN
-// array holds its words; 0 for none) and descriptions; then words1, words2... one per option
+// array holds its words; 0 for none), descriptions, and where the script shows names itself,
+// labels (the names as shown); then words1, words2... one per option
 // that keeps words; among, 1 when options may follow positional arguments
 // (Settings::optionsAmongPositionals), in the GNU style 2 when they may unless POSIXLY_CORRECT
 // is set; optionFiles, 1 when "@path" stands for a file's arguments, after which the options go
@@ -193,6 +202,7 @@ std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& 
   std::vector<std::string_view> modes;
   std::vector<std::string> lists;
   std::vector<std::string_view> descriptions;
+  std::vector<std::string> labels;
   std::string out;
   std::string wordLists;
   int listCount = 0;
@@ -204,6 +214,8 @@ std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& 
     }
     for (const std::string_view name : option.names) {
       names.push_back(gnu ? internal::spelledName(Style::gnu, name) : std::string(name));
+      if (syntax.showsLabels)
+        labels.push_back(shownOnALine(names.back()));
       modes.push_back(option.mode);
       lists.push_back(list);
       descriptions.push_back(option.description);
@@ -213,6 +225,8 @@ std::string tables(const std::vector<ScriptOption>& options, const ShellSyntax& 
   appendArray(out, syntax, "modes", modes);
   appendArray(out, syntax, "lists", lists);
   appendArray(out, syntax, "descriptions", descriptions);
+  if (syntax.showsLabels)
+    appendArray(out, syntax, "labels", labels);
   const auto flag = [](bool on) { return std::vector<std::string_view>{on ? "1" : "0"}; };
   if (gnu && !settings.optionsAmongPositionals && !settings.optionsEndAtFirstPositional)
     appendArray(out, syntax, "among", std::vector<std::string_view>{"2"});
@@ -530,7 +544,7 @@ constexpr std::string_view kZshBody =
     if [[ $name != ?*=* ]]; then
       local -a shown=()
       for ((i = 1; i <= $#names; i++)); do
-        shown+=("$dash${names[i]}  -- ${descriptions[i]}")
+        shown+=("$dash${labels[i]}  -- ${descriptions[i]}")
       done
       compadd -l -d shown -- $dash${^names}
       return
@@ -642,7 +656,7 @@ constexpr std::string_view kZshGnuBody =
       for ((i = 1; i <= $#names; i++)); do
         [[ $PREFIX == - || ${names[i]} == --* ]] || continue
         offered+=("${names[i]}")
-        shown+=("${names[i]}  -- ${descriptions[i]}")
+        shown+=("${labels[i]}  -- ${descriptions[i]}")
       done
       compadd -l -d shown -- "${offered[@]}"
       return
@@ -662,7 +676,7 @@ constexpr std::string_view kZshGnuBody =
         for ((i = 1; i <= $#names; i++)); do
           [[ ${names[i]} == --* ]] && continue
           offered+=("$plain${names[i]#-}")
-          shown+=("$plain${names[i]#-}  -- ${descriptions[i]}")
+          shown+=("$plain${labels[i]#-}  -- ${descriptions[i]}")
         done
         compadd -l -d shown -- "${offered[@]}"
         return
@@ -924,11 +938,11 @@ complete -c '@PROGRAM@' -f -a '(@FUNCTION@)'
 )";
 
 const ShellSyntax& syntaxOf(Shell shell) {
-  static const ShellSyntax kBash{"  local -a ", "=(",      ")",          appendPosixQuoted,
+  static const ShellSyntax kBash{"  local -a ", "=(",      ")",          appendPosixQuoted, false,
                                  kBashHead,     kBashBody, kBashGnuBody, kBashTail};
-  static const ShellSyntax kZsh{"  local -a ", "=(",     ")",         appendPosixQuoted,
+  static const ShellSyntax kZsh{"  local -a ", "=(",     ")",         appendPosixQuoted, true,
                                 kZshHead,      kZshBody, kZshGnuBody, kZshTail};
-  static const ShellSyntax kFish{"    set -l ", " ",       "",           appendFishQuoted,
+  static const ShellSyntax kFish{"    set -l ", " ",       "",           appendFishQuoted, false,
                                  kFishHead,     kFishBody, kFishGnuBody, kFishTail};
   switch (shell) {
     case Shell::bash:

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/internal/columns.hpp"
 #include "quiz/internal/rules.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
@@ -50,14 +51,6 @@ struct Layout {
 inline constexpr std::string_view kUsageIndent = "    \t";
 inline constexpr std::size_t kUsageIndentColumns = 8;  // the tab stops at column 8
 
-// The columns a text takes, counted as code points: every byte that does not continue a UTF-8
-// sequence.
-inline std::size_t columnsOf(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
-    return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
-  }));
-}
-
 // Appends one line of text after `firstIndent`, its words re-flowed so that no line is wider
 // than `width` columns, unless a single word is, each further line after `indent`; a width of 0
 // keeps the line as it is. Both indents take `indentColumns` columns.
@@ -68,8 +61,8 @@ inline void appendLine(std::string& out, std::string_view line, std::string_view
     return;
   }
   const std::size_t available = width > indentColumns ? width - indentColumns : 1;
-  // Whether the line being filled has a word yet: a word of stray continuation bytes takes no
-  // column, so `used` cannot tell.
+  // Whether the line being filled has a word yet: a word of combining or format characters
+  // alone takes no column, so `used` cannot tell.
   bool started = false;
   std::size_t used = 0;  // columns on the line being filled
   for (std::size_t start = 0; start < line.size();) {

@@ -50,8 +50,9 @@ std::string_view asciiEscape(char byte, Hyphen hyphen) {
 
 // Appends `text`, which holds no line feed, so that every byte is printed as itself: nothing
 // in it acts as a roff escape. Characters beyond ASCII are named by code point, so that the
-// page is ASCII whatever the reader's locale; a byte that is not UTF-8, and a control
-// character (C0 or C1), is printed as the replacement character.
+// page is ASCII whatever the reader's locale; a byte that is not UTF-8, a control character (C0
+// or C1) and a bidi control, which would reorder the rest of the line, are printed as the
+// replacement character.
 void appendEscaped(std::string& out, std::string_view text, Hyphen hyphen = Hyphen::minus) {
   constexpr char32_t kReplacement = 0xFFFD;
   while (!text.empty()) {
@@ -67,7 +68,7 @@ void appendEscaped(std::string& out, std::string_view text, Hyphen hyphen = Hyph
       continue;
     }
     const internal::Decoded next = internal::decodeUtf8(text);
-    const bool shown = next.valid && !internal::isControlCharacter(next.codePoint);
+    const bool shown = next.valid && !internal::actsOnTheDisplay(next.codePoint);
     appendCodePointEscape(out, shown ? next.codePoint : kReplacement);
     text.remove_prefix(next.length);
   }

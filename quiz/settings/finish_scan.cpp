@@ -16,7 +16,7 @@ ScanOutcome badPositional(std::string_view place, ValueMessage wording, std::str
                           std::string_view name, std::string_view reason) {
   std::string message(place);
   message.append(refusedValueOpening(wording, value));
-  message.append("argument ").append(name).append(": ").append(reason);
+  message.append("argument ").append(shownName("", name)).append(": ").append(reason);
   return errorOutcome(std::move(message));
 }
 
@@ -72,7 +72,8 @@ ScanEnd SettingsExtension::assignDeclaredPositionals(ArgList positionals) {
       positional->source = ValueSource::arguments;
     }
     if (extras.required && next == first) {
-      end.outcome = errorOutcome("missing argument: " + std::string(positional->texts.name));
+      end.outcome = errorOutcome(
+          std::string("missing argument: ").append(shownName("", positional->texts.name)));
       return end;
     }
     if (extras.variadic) {
@@ -96,9 +97,10 @@ ScanOutcome SettingsExtension::checkRequired(RecordChain options) const {
     if (option->extras != nullptr && option->extras->required &&
         option->source == ValueSource::defaultValue) {
       if (settings_.style == Style::gnu)
-        return errorOutcome(
-            std::string("option required but not given: ").append(gnuSpelling(*option)));
-      return errorOutcome("flag required but not given: -" + std::string(option->texts.name));
+        return errorOutcome(std::string("option required but not given: ")
+                                .append(shownName("", gnuSpelling(*option))));
+      return errorOutcome(
+          std::string("flag required but not given: ").append(shownName("-", option->texts.name)));
     }
   }
   return {};

@@ -25,13 +25,14 @@ std::string joined(std::string_view opening, std::string_view name) {
 }  // namespace
 
 // How the user typed an option, made into text only for a message: a long one's text in its
-// argument ("--qual"), or a dash and a short one's byte.
+// argument ("--qual"), or a dash and a short one's byte, as messages show names.
 struct SettingsExtension::Typed {
   std::string_view longText;  // empty for a short option
   char shortName = 0;
 
   std::string text() const {
-    return longText.empty() ? std::string{'-', shortName} : std::string(longText);
+    return longText.empty() ? shownName("-", std::string_view(&shortName, 1))
+                            : shownName("", longText);
   }
   // "option --qual", as messages about its value name it.
   std::string subject() const { return joined("option ", text()); }
@@ -98,7 +99,7 @@ std::optional<ScanOutcome> SettingsExtension::readLongOption(OptionSet& set, Arg
                                                              std::string_view arg) {
   const std::string_view text = arg.substr(2);
   if (text[0] == '-' || text[0] == '=')
-    return placed(errorOutcome(joined("bad option syntax: ", arg)), args[next - 1]);
+    return placed(errorOutcome(joined("bad option syntax: ", shownName("", arg))), args[next - 1]);
   const std::size_t equals = text.find('=');
   const std::string_view name = text.substr(0, equals);
   OptionRecord* option = !isShortName(name) ? set.find(name) : nullptr;
@@ -156,7 +157,7 @@ SettingsExtension::Unlisted SettingsExtension::withoutExactName(OptionSet& set,
     }
     if (candidates.size() > 1) {
       std::sort(candidates.begin(), candidates.end());
-      std::string message = joined("ambiguous option ", typed).append(": could be ");
+      std::string message = joined("ambiguous option ", shownName("", typed)).append(": could be ");
       message.append(nameList(candidates, Style::gnu));
       return {.option = nullptr, .stop = placed(errorOutcome(std::move(message)), argument)};
     }
@@ -181,8 +182,8 @@ std::optional<ScanOutcome> SettingsExtension::readShortOptions(OptionSet& set, A
   if (!isShortName(cluster)) {
     const std::string_view asLong = cluster.substr(0, cluster.find('='));
     if (!isShortName(asLong) && mayBeLongName(set, asLong) && set.find(asLong) != nullptr) {
-      std::string message = joined("unknown option -", asLong);
-      message.append("; did you mean --").append(asLong).append("?");
+      std::string message = joined("unknown option ", shownName("-", asLong));
+      message.append("; did you mean ").append(shownName("--", asLong)).append("?");
       return placed(errorOutcome(std::move(message)), argument);
     }
   }
@@ -193,7 +194,7 @@ std::optional<ScanOutcome> SettingsExtension::readShortOptions(OptionSet& set, A
     if (option == nullptr) {
       if (isHelpName(name))
         return ScanOutcome{ScanOutcome::Kind::helpRequested, {}};
-      return placed(unknownOption(set, typed.text()), argument);
+      return placed(unknownOption(set, joined("-", name)), argument);
     }
     const std::string_view rest = cluster.substr(at + 1);
     if (!option->traits->valueWhenAlone.has_value()) {
@@ -219,7 +220,8 @@ ScanOutcome SettingsExtension::answer(const OptionRecord& option, std::string_vi
 
 ScanOutcome SettingsExtension::unknownOption(const OptionSet& set, std::string_view typed) const {
   const std::string_view name = typed.substr(typed.starts_with("--") ? 2 : 1);
-  return errorOutcome(joined("unknown option ", typed).append(didYouMean(set, name)));
+  return errorOutcome(
+      joined("unknown option ", shownName("", typed)).append(didYouMean(set, name)));
 }
 
 // Every name the set answers to, the help names still free among them.

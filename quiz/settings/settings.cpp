@@ -186,7 +186,7 @@ ScanOutcome SettingsExtension::requested(const OptionRecord& option, std::string
     reason.append(i == 0 ? "" : ", ").append(words[i]);
   std::string message = refusedValueOpening(option.traits->badValueMessage, value);
   if (subject.empty())
-    message.append("flag -").append(option.texts.name);
+    message.append("flag ").append(shownName("-", option.texts.name));
   else
     message.append(subject);
   message.append(": ").append(reason);

@@ -85,9 +85,9 @@ ScanOutcome SettingsExtension::readEnvironment(RecordChain options) const {
     if (const std::string_view failure = option->assign(value); !failure.empty()) {
       option->source = overridden;
       const std::string named =
-          std::string(settings_.style == Style::gnu ? "option " : "flag -")
-              .append(settings_.style == Style::gnu ? gnuSpelling(*option)
-                                                    : std::string(option->texts.name));
+          std::string(settings_.style == Style::gnu ? "option " : "flag ")
+              .append(settings_.style == Style::gnu ? shownName("", gnuSpelling(*option))
+                                                    : shownName("-", option->texts.name));
       return badVariableValue(option->traits->badValueMessage, value, variable, named, failure);
     }
     option->source = ValueSource::environment;

@@ -65,6 +65,15 @@ std::vector<std::string> sorted(std::vector<std::string> texts) {
   return texts;
 }
 
+// How the zsh drivers begin: an interactive zsh in a pseudo-terminal sources $QUIZ_INSIDE, and
+// the line ($1) is typed, then Tab.
+constexpr std::string_view kZshTypesTheLine = R"(
+zmodload zsh/zpty || exit 3
+zpty shell zsh -f -i
+zpty -w shell "source ${(q)QUIZ_INSIDE}"
+zpty -w -n shell "$1"$'\t'
+)";
+
 // Runs the shells on the script of an option set, in a folder holding alpha.txt, another.log
 // and the folder beta.
 class ShellDriver {
@@ -115,6 +124,36 @@ class ShellDriver {
   }
 
   const std::filesystem::path& folder() const { return folder_.path(); }
+
+  // All that an interactive zsh writes to its terminal when `line` is typed and then Tab, which
+  // lists the choices when they share no more than the line: the bytes as a terminal gets them.
+  std::string zshScreen(const std::string& line) const {
+    const std::string inside = folder_.write("screen.zsh", R"(
+PROMPT='' RPROMPT=''
+autoload -Uz compinit
+compinit -u -D
+bindkey '^I' complete-word
+source "$QUIZ_SCRIPT"
+)");
+    // Zsh lists nothing while more keys wait, so the driver reads up to the listing's end, where
+    // the line is written again, before it clears the line and runs a command whose output,
+    // unlike its echo, holds "QUIZ_42_END".
+    const std::string driver =
+        folder_.write("screen_driver.zsh", std::string(kZshTypesTheLine) + R"(
+local listing rest
+zpty -r shell listing "*${(b)1}*${(b)1}*"
+zpty -w -n shell $'\x15'
+zpty -w shell 'print QUIZ_$((6 * 7))_END'
+zpty -r shell rest '*QUIZ_42_END*'
+zpty -d shell
+print -rn -- "$listing$rest"
+)");
+    const std::string script = folder_.write("completion.zsh", scripts_[1]);
+    const testsupport::RunResult result = run({QUIZ_TIMEOUT, "60", QUIZ_ZSH, "-f", driver, line},
+                                              {"QUIZ_SCRIPT=" + script, "QUIZ_INSIDE=" + inside});
+    EXPECT_NE(result.out.find("QUIZ_42_END"), std::string::npos) << "the listing did not end";
+    return result.out;
+  }
 
   // Variables the shells are run with besides their usual ones, "NAME=value".
   void addEnvironment(std::string variable) { environment_.push_back(std::move(variable)); }
@@ -270,11 +309,7 @@ comppostfuncs=(quiz_end)
 bindkey '^I' complete-word
 [[ $QUIZ_AUTOLOAD == 1 ]] || source "$QUIZ_SCRIPT"
 )");
-    const std::string driver = folder_.write("drive.zsh", R"(
-zmodload zsh/zpty || exit 3
-zpty shell zsh -f -i
-zpty -w shell "source ${(q)QUIZ_INSIDE}"
-zpty -w -n shell "$1"$'\t'
+    const std::string driver = folder_.write("drive.zsh", std::string(kZshTypesTheLine) + R"(
 local out
 zpty -r shell out '*QUIZ_END*'
 zpty -d shell
@@ -660,6 +695,39 @@ INSTANTIATE_TEST_SUITE_P(Shells, CompletionInShell,
                            return std::string(shellName(info.param));
                          });
 
+// The names a zsh listing shows beside their descriptions are cleaned as descriptions are: an
+// option named with a terminal's escape sequence (one that sets the window title) reaches the
+// terminal with its control characters as spaces, and the name still completes as it is.
+TEST(CompletionInZsh, ListedNamesHoldNothingATerminalActsOn) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::zsh))
+    GTEST_SKIP() << "cannot test the zsh script: " << *absent;
+  for (const Style style : {Style::singleDash, Style::gnu}) {
+    OptionSet options(Settings{.style = style});
+    options.declare<BooleanKind>("x\x1b]0;PWNED\x07", false, Usage("odd name"));
+    options.declare<BooleanKind>(
+        "y\xe2\x80\xae"
+        "z",
+        false, Usage("reversed"));
+    ShellDriver driver(options);
+    const std::string dashes = style == Style::gnu ? "--" : "-";
+    const std::string screen = driver.zshScreen("prog " + dashes);
+    EXPECT_EQ(screen.find("\x1b]0;"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("\xe2\x80\xae"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(dashes + "x ]0;PWNED   -- odd name"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(dashes + "y z  -- reversed"), std::string::npos) << screen;
+    EXPECT_EQ(driver.offers(Shell::zsh, "prog " + dashes + "x"),
+              std::vector<std::string>{dashes + "x\x1b]0;PWNED\x07"});
+  }
+  // In the GNU style, the short options that may follow a cluster.
+  OptionSet options(Settings{.style = Style::gnu});
+  options.declare<BooleanKind>("v", false, Usage("verbose"));
+  options.declare<BooleanKind>("\x0e", false, Usage("shift out"));
+  ShellDriver driver(options);
+  const std::string screen = driver.zshScreen("prog -v");
+  EXPECT_EQ(screen.find('\x0e'), std::string::npos) << screen;
+  EXPECT_NE(screen.find("-v   -- shift out"), std::string::npos) << screen;
+}
+
 // Installed as _prog in a folder of $fpath, the script is found by compinit and completes on
 // its first use.
 TEST(CompletionInZsh, AutoloadedFromFpath) {
@@ -682,6 +750,24 @@ TEST(CompletionInFish, DescriptionsHoldNothingATerminalActsOn) {
   ShellDriver driver(options);
   EXPECT_EQ(driver.fishAnswer("prog -x"),
             std::vector<std::string>{"-x\tesc [1m del  c1 [1m bad\xef\xbf\xbd[1m caf\xc3\xa9"});
+}
+
+// A bidi control in a description would reorder the rest of the line the shell shows: each is a
+// space, as a control character is.
+TEST(CompletionInFish, DescriptionsReorderNothing) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::fish))
+    GTEST_SKIP() << "cannot test the fish script: " << *absent;
+  OptionSet options;
+  options.declare<BooleanKind>("x", false,
+                               Usage("a\xd8\x9c"
+                                     "b\xe2\x80\x8e\xe2\x80\x8f"
+                                     "c\xe2\x80\xaa"
+                                     "d\xe2\x80\xae"
+                                     "e\xe2\x81\xa6"
+                                     "f\xe2\x81\xa9"
+                                     "g"));
+  ShellDriver driver(options);
+  EXPECT_EQ(driver.fishAnswer("prog -x"), std::vector<std::string>{"-x\ta b  c d e f g"});
 }
 
 // Handed on by another command's completion ("sudo prog ..."), the function is given the last

@@ -164,8 +164,26 @@ Options:
   -a           archive mode
   -h, --help   show this help and exit
 )"},
+        // A head of wide characters takes two columns for each: the column is two spaces after
+        // its 14.
+        GnuListingCase{"column_set_by_a_head_of_wide_characters", Settings{.style = Style::gnu},
+                       [](OptionSet& o) {
+                         o.declare<BooleanKind>("a", false, Usage("archive mode"));
+                         o.declarePositional<StringKind>(
+                             "\xe5\x87\xba\xe5\x8a\x9b\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4"
+                             "\xe3\x83\xab",
+                             "", Usage("where to write"), Presence::required);
+                       },
+                       "Usage: prog [options] "
+                       "\xe5\x87\xba\xe5\x8a\x9b\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\n"
+                       "\nArguments:\n"
+                       "  \xe5\x87\xba\xe5\x8a\x9b\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab"
+                       "  where to write\n"
+                       "\nOptions:\n"
+                       "  -a            archive mode\n"
+                       "  -h, --help    show this help and exit\n"},
         // Later lines of a usage text start at the column as they are; a blank one stays empty;
-        // the default follows the last line. Columns are counted in code points.
+        // the default follows the last line. Ö takes one column.
         GnuListingCase{"usage_of_several_lines", Settings{.style = Style::gnu},
                        [](OptionSet& o) {
                          o.declare("mode", "fast",

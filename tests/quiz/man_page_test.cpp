@@ -151,6 +151,38 @@ TEST_F(ManPageTools, EveryTextIsPrintedAsGiven) {
   }
 }
 
+// A bidi control would reorder the rest of its line as the page is read: each is printed as the
+// replacement character, in running text, in an option's text and in a macro's argument.
+TEST_F(ManPageTools, BidiControlsReorderNothing) {
+  const std::string controls =
+      "\xd8\x9c \xe2\x80\x8e \xe2\x80\x8f \xe2\x80\xaa \xe2\x80\xab \xe2\x80\xac "
+      "\xe2\x80\xad \xe2\x80\xae \xe2\x81\xa6 \xe2\x81\xa7 \xe2\x81\xa8 \xe2\x81\xa9";
+  std::string replaced;
+  for (int i = 0; i < 12; ++i)
+    replaced.append(i == 0 ? "" : " ").append("\xef\xbf\xbd");
+  OptionSet options;
+  options.declare<BooleanKind>("x", false, Usage("before " + controls + " after"));
+  const std::string summary = "sum " + controls;
+  const std::string description = "text " + controls;
+  const ManPageTexts texts{.programName = "prog",
+                           .date = "2025-01-31",
+                           .version = "1",
+                           .summary = summary,
+                           .operands = {},
+                           .description = description,
+                           .exitStatuses = {}};
+  const std::string text = page(options, texts);
+  expectLintClean(text);
+  const std::string shown = words(rendered(text, true));
+  for (const std::string& expected : {"prog - sum " + replaced, "DESCRIPTION text " + replaced,
+                                      "-x before " + replaced + " after"}) {
+    EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\nin:\n" << shown;
+  }
+  for (const std::string_view control :
+       {"\xd8\x9c", "\xe2\x80\x8e", "\xe2\x80\x8f", "\xe2\x80\xae", "\xe2\x81\xa9"})
+    EXPECT_EQ(shown.find(control), std::string::npos);
+}
+
 // What the settings add: every name of an option, its variable in its entry and in
 // ENVIRONMENT, the version option, "@file", and the declared positionals in SYNOPSIS.
 TEST_F(ManPageTools, ShowsWhatTheSettingsAdd) {

@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         Stopped{{"--nope=1"}, kError, "flag provided but not defined: -nope"},
         Stopped{{"-x"}, kError, "flag provided but not defined: -x"},
         Stopped{{"-word=ok", "-x", "-h"}, kError, "flag provided but not defined: -x"},
-        // Values are quoted in messages; the bad-syntax message shows the argument raw.
+        // Values are quoted in messages; the bad-syntax message shows the argument as it is
+        // while it prints or holds tabs, as names are shown.
         Stopped{
             {"-numb=a\tb\"c"}, kError, R"(invalid value "a\tb\"c" for flag -numb: parse error)"},
         Stopped{{"-fork=\xff"}, kError, R"(invalid boolean value "\xff" for -fork: parse error)"},

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "quiz/internal/printable_ranges.hpp"
+#include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
 
 namespace quiz {
@@ -60,6 +61,20 @@ TEST(PrintableRanges, AgreeWithIcuOnEveryCodePoint) {
       ADD_FAILURE() << "U+" << std::hex << c << ": table says " << isPrintable(c);
       if (++disagreements == 20)
         return;
+    }
+  }
+}
+
+// The characters that text shown to a user handles as control characters since they reorder
+// what follows are Unicode's Bidi_Control set, and none of them is printable to the quoted form.
+TEST(BidiControls, AreUnicodesSetAndNeverPrintable) {
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    const auto codePoint = static_cast<char32_t>(c);
+    ASSERT_EQ(internal::isBidiControl(codePoint), u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL) != 0)
+        << "U+" << std::hex << c;
+    if (internal::isBidiControl(codePoint)) {
+      EXPECT_FALSE(isPrintable(codePoint)) << "U+" << std::hex << c;
+      EXPECT_TRUE(internal::actsOnTheDisplay(codePoint)) << "U+" << std::hex << c;
     }
   }
 }

@@ -174,13 +174,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "Usage of prog:\n  -x\n"
                     "    \t\xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9\n"
                     "    \t\xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9\n"},
-        // A stray continuation byte takes no column, yet it is a word on the line all the same.
-        ListingCase{"wrapping_keeps_a_word_of_no_columns_on_its_line",
+        // A stray continuation byte takes the column of the replacement a terminal shows.
+        ListingCase{"wrapping_keeps_a_stray_byte_on_its_line",
                     Settings{.wrap = Wrap::atWidth, .width = 20},
                     [](OptionSet& o) {
                       o.declare<BooleanKind>("x", false, Usage("\x80 after a stray byte"));
                     },
                     "Usage of prog:\n  -x\n    \t\x80 after a\n    \tstray byte\n"},
+        // A lone combining mark takes no column, yet it is a word on the line all the same.
+        ListingCase{"wrapping_keeps_a_word_of_no_columns_on_its_line",
+                    Settings{.wrap = Wrap::atWidth, .width = 20},
+                    [](OptionSet& o) {
+                      o.declare<BooleanKind>("x", false, Usage("\xcc\x81 after a lone mark"));
+                    },
+                    "Usage of prog:\n  -x\n    \t\xcc\x81 after a\n    \tlone mark\n"},
+        // Wide characters take two columns each: three words of three fill 20.
+        ListingCase{"wrapping_counts_wide_characters_twice",
+                    Settings{.description = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e "
+                                            "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e "
+                                            "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e "
+                                            "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+                             .wrap = Wrap::atWidth,
+                             .width = 20},
+                    [](OptionSet&) {},
+                    "Usage of prog:\n\n"
+                    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e "
+                    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"
+                    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"},
+        // Combining marks take no column: three words of three columns fit in 12.
+        ListingCase{"wrapping_counts_no_column_for_combining_marks",
+                    Settings{.wrap = Wrap::atWidth, .width = 20},
+                    [](OptionSet& o) {
+                      o.declare<BooleanKind>("x", false,
+                                             Usage("x\xcc\x81y\xcc\x81z\xcc\x81 "
+                                                   "x\xcc\x81y\xcc\x81z\xcc\x81 "
+                                                   "x\xcc\x81y\xcc\x81z\xcc\x81 end"));
+                    },
+                    "Usage of prog:\n  -x\n"
+                    "    \tx\xcc\x81y\xcc\x81z\xcc\x81 x\xcc\x81y\xcc\x81z\xcc\x81 "
+                    "x\xcc\x81y\xcc\x81z\xcc\x81\n"
+                    "    \tend\n"},
         ListingCase{"width_zero_is_unwrapped", Settings{.wrap = Wrap::atWidth, .width = 0},
                     [](OptionSet& o) {
                       o.declare<BooleanKind>("x", false, Usage("a b c d e f g h i j k l m n"));

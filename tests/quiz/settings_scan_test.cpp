@@ -693,5 +693,120 @@ TEST(SettingsMove, TravelWithTheSet) {
   EXPECT_EQ(asStrings(moved.tail()), std::vector<std::string>{"a"});
 }
 
+// ---------------------------------------------------------------------------------------------
+// Names in messages: a name holding a character that does not print (a terminal escape, a bidi
+// control, a byte that is not UTF-8) is shown in the quoted form, dashes and all, so that no byte
+// of it reaches the terminal; a name that prints, in any script, is shown as it is.
+
+struct NamesCase : ScanCase {
+  Settings settings = {};
+  void (*declare)(OptionSet&) = [](OptionSet&) {};
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class NamesInMessages : public testing::TestWithParam<NamesCase> {};
+
+TEST_P(NamesInMessages, ShowWhatDoesNotPrintVisibly) {
+  OptionSet options(GetParam().settings);
+  GetParam().declare(options);
+  const Argv argv(GetParam().args);
+  expectOutcome(options.scan(argv.list()), GetParam());
+}
+
+const Settings kGnu{.style = Style::gnu};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamesInMessages,
+    testing::Values(
+        NamesCase{{"unknown_with_an_escape",
+                   {"-x\x1b]0;PWNED\x07"},
+                   R"(flag provided but not defined: "-x\x1b]0;PWNED\a")"}},
+        NamesCase{{"unknown_with_a_bidi_override",
+                   {"-a\xe2\x80\xae"
+                    "b"},
+                   R"(flag provided but not defined: "-a\u202eb")"}},
+        NamesCase{{"unknown_not_utf8", {"--\xff"}, R"(flag provided but not defined: "-\xff")"}},
+        NamesCase{{"unknown_that_prints",
+                   {"-caf\xc3\xa9"},
+                   "flag provided but not defined: -caf\xc3\xa9"}},
+        NamesCase{{"bad_syntax", {"--=\x1b[2J"}, R"(bad flag syntax: "--=\x1b[2J")"}},
+        NamesCase{
+            {"suggested", {"-ab"}, R"(flag provided but not defined: -ab; did you mean "-ab\a"?)"},
+            Settings{.suggestions = true},
+            [](OptionSet& o) { o.declare<BooleanKind>("ab\x07", false, Usage("u")); }},
+        NamesCase{{"required", {}, R"(flag required but not given: "-r\x1b")"},
+                  {},
+                  [](OptionSet& o) {
+                    o.declare<IntegerKind>("r\x1b", 0, Usage("u"));
+                    o.require("r\x1b");
+                  }},
+        NamesCase{{"needs_an_argument", {"-n\x1b"}, R"(flag needs an argument: "-n\x1b")"},
+                  Settings{.suggestions = true},
+                  [](OptionSet& o) { o.declare<IntegerKind>("n\x1b", 0, Usage("u")); }},
+        NamesCase{{"refused_value",
+                   {"-n\x1b=abc"},
+                   R"(invalid value "abc" for flag "-n\x1b": parse error)"},
+                  Settings{.suggestions = true},
+                  [](OptionSet& o) { o.declare<IntegerKind>("n\x1b", 0, Usage("u")); }},
+        NamesCase{{"refused_boolean",
+                   {"-b\x1b=abc"},
+                   R"(invalid boolean value "abc" for "-b\x1b": parse error)"},
+                  Settings{.suggestions = true},
+                  [](OptionSet& o) { o.declare<BooleanKind>("b\x1b", false, Usage("u")); }},
+        NamesCase{{"missing_positional", {}, R"(missing argument: "FILE\x1b")"},
+                  {},
+                  [](OptionSet& o) {
+                    o.declarePositional<StringKind>("FILE\x1b", "", Usage("u"), Presence::required);
+                  }},
+        NamesCase{
+            {"refused_positional", {"x"}, R"(invalid value "x" for argument "N\x1b": parse error)"},
+            {},
+            [](OptionSet& o) {
+              o.declarePositional<IntegerKind>("N\x1b", 0, Usage("u"), Presence::required);
+            }},
+        NamesCase{
+            {"gnu_unknown_long", {"--x\x1b]0;PWNED\x07"}, R"(unknown option "--x\x1b]0;PWNED\a")"},
+            kGnu},
+        NamesCase{{"gnu_unknown_short", {"-\x1b"}, R"(unknown option "-\x1b")"}, kGnu},
+        NamesCase{{"gnu_unknown_short_in_a_cluster", {"-v\x9b"}, R"(unknown option "-\x9b")"},
+                  kGnu,
+                  [](OptionSet& o) { o.declare<BooleanKind>("v", false, Usage("u")); }},
+        NamesCase{
+            {"gnu_needs_an_argument", {"--out\x1b"}, R"(option needs an argument: "--out\x1b")"},
+            kGnu,
+            [](OptionSet& o) { o.declare<StringKind>("out\x1b", "", Usage("u")); }},
+        NamesCase{{"gnu_refused_value",
+                   {"--n\x1b=x"},
+                   R"(invalid value "x" for option "--n\x1b": parse error)"},
+                  kGnu,
+                  [](OptionSet& o) { o.declare<IntegerKind>("n\x1b", 0, Usage("u")); }},
+        NamesCase{{"gnu_required", {}, R"(option required but not given: "--out\x1b")"},
+                  kGnu,
+                  [](OptionSet& o) {
+                    o.declare<StringKind>("out\x1b", "", Usage("u"));
+                    o.require("out\x1b");
+                  }},
+        NamesCase{{"gnu_ambiguous",
+                   {"--ab"},
+                   R"(ambiguous option --ab: could be "--ab\a" or "--ab\x1b")"},
+                  Settings{.style = Style::gnu, .abbreviations = true},
+                  [](OptionSet& o) {
+                    o.declare<BooleanKind>("ab\x1b", false, Usage("u"));
+                    o.declare<BooleanKind>("ab\x07", false, Usage("u"));
+                  }},
+        NamesCase{{"gnu_long_given_with_one_dash",
+                   {"-out\x1b"},
+                   R"(unknown option "-out\x1b"; did you mean "--out\x1b"?)"},
+                  kGnu,
+                  [](OptionSet& o) {
+                    o.declare<StringKind>("out\x1b", "", Usage("u"));
+                    o.addAlias("out\x1b", "o");
+                  }},
+        NamesCase{{"gnu_bad_syntax", {"---\x1b"}, R"(bad option syntax: "---\x1b")"}, kGnu}),
+    byLabel);
+
 }  // namespace
 }  // namespace quiz
