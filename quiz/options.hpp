@@ -56,6 +56,9 @@ struct OptionInfo {
   std::string_view placeholder;        // shown for the value in the listing; empty: the kind's word
   std::string_view group;              // the listing's group heading; empty: no group
   bool required = false;               // a scan fails unless the option is set
+  // The values the kind refuses beyond its grammar, in the words of its refusals: "at least 1,
+  // at most 64" for Bounded; empty for a kind without bounds.
+  std::string_view bounds;
 };
 
 // Whether a declared positional argument must be given.
