@@ -177,6 +177,19 @@ TEST_F(ManPageTools, ShowsWhatTheSettingsAdd) {
   }
 }
 
+// Positionals after the variadic one follow it in SYNOPSIS, in declaration order.
+TEST_F(ManPageTools, ShowsPositionalsAfterTheVariadicOneInTheirOrder) {
+  OptionSet options(Settings{.optionsAmongPositionals = true});
+  options.declareVariadic<StringKind>("SRC", Usage("from"), Presence::required);
+  options.declarePositional<StringKind>("DEST", "", Usage("to"), Presence::required);
+  ManPageTexts texts = kTexts;
+  texts.operands = "";
+  const std::string text = page(options, texts);
+  expectLintClean(text);
+  const std::string shown = words(rendered(text, true));
+  EXPECT_NE(shown.find("prog [option ...] SRC... DEST DESCRIPTION"), std::string::npos) << shown;
+}
+
 TEST_F(ManPageTools, HelpIsListedUnderTheNamesTheProgramLeftFree) {
   struct HelpCase {
     std::vector<std::string_view> declared;
