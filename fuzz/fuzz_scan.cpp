@@ -7,10 +7,10 @@
 // values are compared with the model again.
 //
 // A program name whose first byte is below 0x40 chooses settings by its bits (Mode): options
-// among positionals, aliases, declared positionals with or without a variadic one, required
-// options, and values from the environment. With the environment, the rest of the name holds
-// it: "name=value" items separated by 0x01 bytes give the variables F_<NAME>. Any other name
-// scans with none, as the program does.
+// among positionals, aliases, declared positionals with or without a variadic one, a variadic
+// one followed by a positional, required options, and values from the environment. With the
+// environment, the rest of the name holds it: "name=value" items separated by 0x01 bytes give the
+// variables F_<NAME>. Any other name scans with none, as the program does.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -75,9 +75,12 @@ struct Mode {
   bool positionals = false;  // FIRST (a string, required) and N (an integer, optional)
   bool required = false;     // -numb and -svar must be given
   bool variadic = false;     // with positionals: L..., levels (optional)
+  bool trailing = false;     // without them: L... (levels, required) and LAST (an integer)
   bool environment = false;  // every option is read from F_<NAME> when no argument gives it
 
-  bool any() const { return among || aliases || positionals || required || environment; }
+  bool any() const {
+    return among || aliases || positionals || trailing || required || environment;
+  }
 };
 
 Mode modeOf(std::string_view programName) {
@@ -90,6 +93,7 @@ Mode modeOf(std::string_view programName) {
   mode.positionals = (bits & 4U) != 0;
   mode.required = (bits & 8U) != 0;
   mode.variadic = mode.positionals && (bits & 16U) != 0;
+  mode.trailing = !mode.positionals && (bits & 16U) != 0;
   mode.environment = (bits & 32U) != 0;
   return mode;
 }
@@ -129,6 +133,7 @@ struct FuzzTable : testsupport::QuizTable {
   std::string* first = nullptr;
   std::int64_t* n = nullptr;
   std::vector<int>* levels = nullptr;
+  std::int64_t* last = nullptr;
 
   explicit FuzzTable(const Mode& mode) {
     if (!mode.any())
@@ -160,6 +165,12 @@ struct FuzzTable : testsupport::QuizTable {
     if (mode.variadic)
       levels =
           options.declareVariadic<LevelKind>("L", quiz::Usage("levels"), quiz::Presence::optional);
+    if (mode.trailing) {
+      levels =
+          options.declareVariadic<LevelKind>("L", quiz::Usage("levels"), quiz::Presence::required);
+      last = options.declarePositional<quiz::IntegerKind>("LAST", 7, quiz::Usage("last"),
+                                                          quiz::Presence::required);
+    }
   }
 };
 
@@ -173,6 +184,7 @@ struct Values {
   std::string first;          // the declared positionals, in a mode with them
   std::int64_t n = 5;
   std::vector<int> levels;
+  std::int64_t last = 7;
 
   bool operator==(const Values&) const = default;
 };
@@ -308,6 +320,29 @@ std::optional<std::string> finish(Expectation& e, const std::vector<std::string>
       e.values.levels.push_back(*level);
       e.tail.push_back(positionals[i]);
     }
+  }
+  if (mode.trailing) {
+    // LAST is the last argument; L... those before it, and at least one, so that with a single
+    // argument L has it and LAST is missing.
+    e.tail.clear();
+    if (positionals.empty())
+      return "missing argument: L";
+    const std::size_t levelsEnd = std::max<std::size_t>(1, positionals.size() - 1);
+    for (std::size_t i = 0; i < levelsEnd; ++i) {
+      const std::optional<int> level = levelOf(positionals[i]);
+      if (!level)
+        return "invalid value " + quiz::quote(positionals[i]) + " for argument L: not a level";
+      e.values.levels.push_back(*level);
+      e.tail.push_back(positionals[i]);
+    }
+    if (positionals.size() == 1)
+      return "missing argument: LAST";
+    const quiz::Converted<std::int64_t> number = quiz::parseInteger(positionals.back());
+    if (!number.ok()) {
+      return "invalid value " + quiz::quote(positionals.back()) +
+             " for argument LAST: " + std::string(quiz::reasonText(*number.failure));
+    }
+    e.values.last = number.value;
   }
   if (mode.environment) {
     if (std::optional<std::string> message = readVariables(e.values))
@@ -453,6 +488,8 @@ void checkSettingsListing(const testsupport::CapturingSink& errors,
                               ? "Usage: " + std::string(programName) + " [options] FIRST [N]" +
                                     (mode.variadic ? " [L...]\n" : "\n")
                               : "Usage of " + std::string(programName) + ":\n";
+  if (mode.trailing)
+    usageLine = "Usage: " + std::string(programName) + " [options] L... LAST\n";
   FUZZ_CHECK(errors.pieces[header] == usageLine);
   // The entries, after the message and the usage line, which may hold any text.
   std::string entries;
@@ -491,7 +528,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(outcome.message == expected.message);
   // Values set before a stop keep what they were given, so they match the model on every path.
   const auto current = [&] {
-    Values values{*table.word, *table.numb, *table.fork, table.svar, *table.level, {}, "", 5, {}};
+    Values values{*table.word, *table.numb, *table.fork, table.svar, *table.level,
+                  {},          "",          5,           {},         7};
     for (std::string_view name : kNames) {
       if (options.wasSet(name))
         values.set.emplace(name);
@@ -500,8 +538,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       values.first = *table.first;
       values.n = *table.n;
     }
-    if (mode.variadic)
+    if (mode.variadic || mode.trailing)
       values.levels = *table.levels;
+    if (mode.trailing)
+      values.last = *table.last;
     return values;
   };
   FUZZ_CHECK(current() == expected.values);

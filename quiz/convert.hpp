@@ -22,8 +22,11 @@ struct Converted {
 };
 
 // Reads a signed 64-bit integer: an optional sign; a base prefix 0b, 0o, 0x (either case) or a
-// leading 0 for octal, else decimal; digits with single underscores between them. The first bad
-// byte or the first overflow, reading from the left, decides the reason.
+// leading 0 for octal, else decimal; digits with single underscores between them. Reading from
+// the left, a byte that is no digit of the base is a parse error and a digit that takes the
+// magnitude past 2^64 - 1 is out of range, whichever comes first; then a misplaced underscore
+// is a parse error; only then is the magnitude checked against the signed range, so
+// "9223372036854775808x" is a parse error and "99999999999999999999x" out of range.
 Converted<std::int64_t> parseInteger(std::string_view text);
 
 // Accepts exactly 1 t T TRUE true True and 0 f F FALSE false False.

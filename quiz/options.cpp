@@ -440,6 +440,8 @@ OptionInfo OptionSet::info(const OptionRecord& option) const {
   info.words = option.words();
   info.defaultIsZero = option.defaultIsZero;
   info.quotesDefault = option.traits->quotesDefault;
+  if (option.traits->bounds != nullptr)
+    info.bounds = option.traits->bounds(option);
   if (extension_ != nullptr)
     extension_->describe(option, info);
   return info;

@@ -57,6 +57,9 @@ struct OptionInfo {
   std::string_view placeholder;        // shown for the value in the listing; empty: the kind's word
   std::string_view group;              // the listing's group heading; empty: no group
   bool required = false;               // a scan fails unless the option is set
+  // The values the kind refuses beyond its grammar, in the words of its refusals: "at least 1,
+  // at most 64" for Bounded; empty for a kind without bounds.
+  std::string_view bounds;
 };
 
 // Whether a declared positional argument must be given.
@@ -68,7 +71,7 @@ struct PositionalInfo {
   std::string_view kind;  // the kind's word; a variadic one's, the word of each argument's kind
   std::string_view usage;
   bool required = true;
-  bool variadic = false;         // takes every remaining positional argument
+  bool variadic = false;         // takes the positional arguments the others leave
   bool wasSet = false;           // a scan gave it an argument
   std::string_view defaultText;  // the default's text form, taken when it was declared
   bool defaultIsZero = false;    // the listing then shows no default
@@ -140,15 +143,18 @@ class OptionSet {
 
   // Declares a positional argument whose value the set owns, starting at `defaultValue`: the
   // next positional argument after those declared before it. Returns a handle to the value.
-  // Declared positionals are taken in declaration order once the options are scanned; a required
-  // one after an optional one, any after a variadic one, or an empty or repeated name is a fault
-  // of the program and aborts as a bad option name does.
+  // Declared positionals are taken in declaration order once the options are scanned; those
+  // declared after a variadic one take the last arguments (SRC... DEST). A required one after an
+  // optional one (before a variadic one), an optional or a second variadic one after a variadic
+  // one, or an empty or repeated name is a fault of the program and aborts as a bad option name
+  // does.
   template <OptionKind K>
   typename K::Value* declarePositional(std::string_view name, typename K::Value defaultValue,
                                        Usage usage, Presence presence, K kind = K());
 
-  // Declares the last positional argument, which takes every remaining positional argument,
-  // each read by the kind and appended to the returned list. Required: at least one.
+  // Declares a positional argument that takes every positional argument left between those
+  // declared before it and those declared after it, each read by the kind and appended to the
+  // returned list. Required: at least one.
   template <OptionKind K>
   std::vector<typename K::Value>* declareVariadic(std::string_view name, Usage usage,
                                                   Presence presence, K kind = K());

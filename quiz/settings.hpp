@@ -66,6 +66,9 @@ struct Settings {
   ListingOrder order = ListingOrder::byName;
   Wrap wrap = Wrap::none;
   std::size_t width = 80;  // for Wrap::atWidth; 0 leaves the text unwrapped
+  // An entry shows its option's bounds (OptionInfo::bounds) after the default, in the words of
+  // the refusals: "(default 4; at least 1, at most 64)".
+  bool listBounds = false;
 
   // Values from the environment: every option is read from the variable named by this prefix
   // and its name upper-cased, "-" and "." made "_" ("QGREP_" gives QGREP_MAX_COUNT for

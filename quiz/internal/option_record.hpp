@@ -2,6 +2,7 @@
 // library's interface: it is in a header only because declaring is a template.
 #pragma once
 
+#include <concepts>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,16 +21,20 @@ struct OptionTexts {
   std::string_view defaultText;  // the default's text form, taken when it was declared
 };
 
+// What per-option settings add to a record (quiz/settings/settings_extension.hpp).
+struct OptionExtras;
+class OptionRecord;
+
 // What the set keeps of a kind besides its word and its values: one per kind type.
 struct KindTraits {
   std::optional<std::string_view> valueWhenAlone;
   bool quotesDefault;
   ValueMessage badValueMessage;
   bool valueIsPath;
+  // The kind's bounds in words ("at least 1, at most 64"); null for a kind without any, which
+  // then carries no code for them.
+  std::string_view (*bounds)(const OptionRecord& option);
 };
-
-// What per-option settings add to a record (quiz/settings/settings_extension.hpp).
-struct OptionExtras;
 
 // One declared option: what the listing and lookups show of it and, in OptionRecordFor<K>, where
 // its value lives and how text becomes that value. Made in the arena and destroyed by the set.
@@ -106,8 +111,21 @@ class OptionRecordFor final : public OptionRecord {
   }
 
  private:
+  static std::string_view boundsOf(const OptionRecord& option) {
+    return static_cast<const OptionRecordFor&>(option).kind_.bounds();
+  }
+
+  static constexpr auto boundsFunction() {
+    std::string_view (*bounds)(const OptionRecord&) = nullptr;
+    if constexpr (requires(const K& kind) {
+                    { kind.bounds() } -> std::convertible_to<std::string_view>;
+                  })
+      bounds = &boundsOf;
+    return bounds;
+  }
+
   static inline const KindTraits kTraits{K::valueWhenAlone, K::quotesDefault, K::badValueMessage,
-                                         valuesAreFiles<K>};
+                                         valuesAreFiles<K>, boundsFunction()};
 
   K kind_;
   std::optional<Value> owned_;

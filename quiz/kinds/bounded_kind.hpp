@@ -113,7 +113,13 @@ class Bounded {
   auto format(const Value& value) const { return number_.format(value); }
   bool isZero(const Value& value) const { return number_.isZero(value); }
 
+  // The bounds as the refusals word them, lower first: "at least 1, at most 64",
+  // "greater than 0". OptionInfo::bounds, and the listing with Settings::listBounds, show it.
+  std::string_view bounds() const { return bounds_; }
+
  private:
+  static constexpr std::string_view kMustBe = "must be ";
+
   struct Ends {};  // marks the constructor the others share, so that it overloads no public one
 
   static std::optional<Bound> inclusiveOrNone(std::optional<Value> value) {
@@ -128,16 +134,21 @@ class Bounded {
     if (lower_) {
       condition.append(lower_->included_ ? "at least " : "greater than ")
           .append(number_.format(lower_->value_));
-      belowLower_ = "must be " + condition;
+      belowLower_ = std::string(kMustBe).append(condition);
     }
     if (upper_) {
       std::string upperCondition(upper_->included_ ? "at most " : "less than ");
       upperCondition.append(number_.format(upper_->value_));
-      aboveUpper_ = "must be " + upperCondition;
+      aboveUpper_ = std::string(kMustBe).append(upperCondition);
       condition.append(condition.empty() ? "" : " and ").append(upperCondition);
     }
     if (noValueBetween(lower_, upper_))
       internal::refuseAsProgramFault("Bounded: no value is " + condition);
+    for (const std::string_view refusal :
+         {std::string_view(belowLower_), std::string_view(aboveUpper_)}) {
+      if (!refusal.empty())
+        bounds_.append(bounds_.empty() ? "" : ", ").append(refusal.substr(kMustBe.size()));
+    }
   }
 
   // Whether no value of the type can meet both bounds.
@@ -203,6 +214,7 @@ class Bounded {
   std::optional<Bound> upper_;
   std::string belowLower_;
   std::string aboveUpper_;
+  std::string bounds_;  // both, in the listing's words
 };
 
 }  // namespace quiz

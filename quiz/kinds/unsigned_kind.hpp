@@ -11,9 +11,9 @@ namespace quiz {
 
 // The integer grammar of parseInteger (quiz/convert.hpp) without a minus sign: an optional "+";
 // a base prefix 0b, 0o, 0x (either case) or a leading 0 for octal, else decimal; digits with
-// single underscores between them. A "-", even in "-0", is a parse error. The first bad byte or
-// the first overflow, reading from the left, decides between "parse error" and "value out of
-// range"; a misplaced underscore is a parse error when neither came first.
+// single underscores between them. A "-", even in "-0", is a parse error. Reading from the left,
+// the first bad byte ("parse error") or the first digit past 2^64 - 1 ("value out of range")
+// decides; a misplaced underscore is a parse error when neither came first.
 //
 // The text form is decimal with no leading zeros.
 struct UnsignedKind : KindDefaults {

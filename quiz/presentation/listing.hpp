@@ -45,6 +45,7 @@ struct Layout {
   // beside its entry's head, `textColumn` columns from the line's start.
   Style style;
   std::size_t textColumn;
+  bool showsBounds;  // Settings::listBounds
 };
 
 // What starts a usage text in an entry: four spaces and a tab.
@@ -207,13 +208,20 @@ inline std::string gnuOptionHead(const OptionInfo& option) {
   return head;
 }
 
-// The usage text with "(required)" or the default, and the environment variable.
-inline std::string optionText(const OptionInfo& option) {
+// The usage text with "(required)" or the default, the bounds when the layout shows them, and the
+// environment variable: "jobs (default 4; at least 1, at most 64) [$JOBS]".
+inline std::string optionText(const OptionInfo& option, const Layout& layout) {
   std::string text(option.usage);
+  std::string note;
   if (option.required)
-    text.append(" (required)");
-  else
-    text.append(defaultSuffix(option.defaultText, option.defaultIsZero, option.quotesDefault));
+    note = "required";
+  else if (const auto shown =
+               shownDefault(option.defaultText, option.defaultIsZero, option.quotesDefault))
+    note = "default " + *shown;
+  if (layout.showsBounds && !option.bounds.empty())
+    note.append(note.empty() ? "" : "; ").append(option.bounds);
+  if (!note.empty())
+    text.append(" (").append(note).append(")");
   if (!option.environmentVariable.empty())
     text.append(" [$").append(option.environmentVariable).append("]");
   return text;
@@ -236,12 +244,12 @@ std::string optionEntry(const OptionInfo& option, const Layout& layout) {
     return entryText += '\n';
   } else {
     if (layout.style == Style::gnu)
-      return entry(gnuOptionHead(option), optionText(option), layout);
+      return entry(gnuOptionHead(option), optionText(option, layout), layout);
     for (const std::string_view name : namesInEntryOrder(option))
       entryText.append(entryText.size() > 3 ? ", -" : "").append(name);
     if (option.takesValue)
       entryText.append(" ").append(option.placeholder.empty() ? option.kind : option.placeholder);
-    return entry(std::move(entryText), optionText(option), layout);
+    return entry(std::move(entryText), optionText(option, layout), layout);
   }
 }
 
@@ -270,7 +278,8 @@ inline constexpr Layout kPlainLayout{.width = 0,
                                      .indentsEveryLine = false,
                                      .inSections = false,
                                      .style = Style::singleDash,
-                                     .textColumn = 0};
+                                     .textColumn = 0,
+                                     .showsBounds = false};
 
 // The entry that the GNU style gives the help names no option has ("-h, --help"), listed as an
 // option named "help" would be.
@@ -341,7 +350,8 @@ inline void writeListingOf(const ListingSource& source, TextSink& sink,
       .indentsEveryLine = settings != Settings{},
       .inSections = !settings.description.empty() || !source.positionals.empty() || grouped,
       .style = settings.style,
-      .textColumn = textColumn};
+      .textColumn = textColumn,
+      .showsBounds = settings.listBounds};
 
   if (!settings.description.empty()) {
     std::string paragraph = "\n";

@@ -186,7 +186,8 @@ void appendHeader(std::string& out, const OptionSet& options, const ManPageTexts
 
 // ".TP", the option's names and value, then its usage and the facts the listing shows. The
 // names come in the order of the listing's entry.
-void appendOption(std::string& out, Style style, const OptionInfo& option) {
+void appendOption(std::string& out, const Settings& settings, const OptionInfo& option) {
+  const Style style = settings.style;
   out.append(".TP\n");
   const std::vector<std::string_view> names = internal::namesInEntryOrder(option);
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -214,6 +215,8 @@ void appendOption(std::string& out, Style style, const OptionInfo& option) {
   if (const std::optional<std::string> shown =
           internal::shownDefault(option.defaultText, option.defaultIsZero, option.quotesDefault))
     fact("Default: ", *shown);
+  if (settings.listBounds && !option.bounds.empty())
+    fact("Bounds: ", option.bounds);
   if (!option.environmentVariable.empty())
     fact("Environment: ", option.environmentVariable);
 }
@@ -292,8 +295,8 @@ void writeManPage(TextSink& sink, const OptionSet& options, const ManPageTexts& 
   std::string page;
   appendHeader(page, options, texts);
   page.append(".SH OPTIONS\n");
-  const Style style = options.settings().style;
-  options.visit([&](const OptionInfo& option) { appendOption(page, style, option); });
+  const Settings& settings = options.settings();
+  options.visit([&](const OptionInfo& option) { appendOption(page, settings, option); });
   appendHelpOption(page, options);
   appendOptionFiles(page, options);
   appendEnvironment(page, options);

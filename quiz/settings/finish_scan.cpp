@@ -1,6 +1,8 @@
 // The end of a scan of a set made with settings, in phases: the positional arguments are
 // collected, the declared positionals take theirs, options not given are read from the
 // environment, and the required options are checked.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -18,6 +20,17 @@ ScanOutcome badPositional(std::string_view place, ValueMessage wording, std::str
   message.append(refusedValueOpening(wording, value));
   message.append("argument ").append(shownName("", name)).append(": ").append(reason);
   return errorOutcome(std::move(message));
+}
+
+// How many of the `left` arguments not yet taken `positional` takes, where `spare` of them are
+// more than the required positionals need: one for a required one while any is left, and for
+// an optional or a variadic one its share of the spare ones, which it uses up.
+std::size_t argumentsTaken(const OptionExtras& positional, std::size_t left, std::size_t& spare) {
+  const std::size_t needed = positional.required ? std::min<std::size_t>(1, left) : 0;
+  const std::size_t extra =
+      positional.variadic ? spare : std::min<std::size_t>(positional.required ? 0 : 1, spare);
+  spare -= extra;
+  return needed + extra;
 }
 
 }  // namespace
@@ -44,24 +57,28 @@ ArgList SettingsExtension::collectPositionals(ArgList rest) {
   return collected_;
 }
 
-// Each declared positional takes the next argument, a variadic one all that are left; the tail
-// is then the variadic one's arguments, or none.
+// The declared positionals take the arguments in declaration order, each as many as
+// argumentsTaken says: those after a variadic one, all required, take the last arguments, and the
+// variadic one what lies between. With too few arguments the required ones take them from the
+// left, and the first left without one is missing. The tail is the variadic one's arguments, or
+// none.
 ScanEnd SettingsExtension::assignDeclaredPositionals(ArgList positionals) {
   ScanEnd end{.outcome = {}, .tail = positionals};
   if (firstPositional_ == nullptr)
     return end;
+  std::size_t spare = positionals.size() - std::min(positionals.size(), requiredPositionals_);
   std::size_t next = 0;
   bool variadicSeen = false;
   for (OptionRecord* positional = firstPositional_; positional != nullptr;
        positional = positional->next) {
     const OptionExtras& extras = *positional->extras;
     const std::size_t first = next;
-    const std::size_t stop = extras.variadic ? positionals.size() : next + 1;
+    const std::size_t count = argumentsTaken(extras, positionals.size() - next, spare);
     // This scan's first argument replaces what an earlier scan gave (a variadic one's list), as
     // a first occurrence replaces a default.
-    if (first < positionals.size())
+    if (count > 0)
       positional->source = ValueSource::defaultValue;
-    for (; next < stop && next < positionals.size(); ++next) {
+    for (; next < first + count; ++next) {
       const std::string_view text = positionals[next];
       if (const std::string_view failure = positional->assign(text); !failure.empty()) {
         end.outcome =
@@ -71,13 +88,13 @@ ScanEnd SettingsExtension::assignDeclaredPositionals(ArgList positionals) {
       }
       positional->source = ValueSource::arguments;
     }
-    if (extras.required && next == first) {
+    if (extras.required && count == 0) {
       end.outcome = errorOutcome(
           std::string("missing argument: ").append(shownName("", positional->texts.name)));
       return end;
     }
     if (extras.variadic) {
-      end.tail = positionals.subspan(first);
+      end.tail = positionals.subspan(first, count);
       variadicSeen = true;
     }
   }

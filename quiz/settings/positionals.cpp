@@ -13,14 +13,27 @@ void SettingsExtension::enterPositional(OptionRecord& positional) {
   const std::string_view name = positional.texts.name;
   if (name.empty())
     refuseAsProgramFault("a positional argument needs a name");
+  const OptionExtras& extras = *positional.extras;
+  bool afterVariadic = false;
+  bool afterOptional = false;
   for (const OptionRecord* before = firstPositional_; before != nullptr; before = before->next) {
     if (before->texts.name == name)
       refuseAsProgramFault("positional argument", name, "is declared twice");
-    if (before->extras->variadic)
-      refuseAsProgramFault("positional argument", name, "follows the variadic one");
-    if (positional.extras->required && !before->extras->required)
-      refuseAsProgramFault("required positional argument", name, "follows an optional one");
+    afterVariadic = afterVariadic || before->extras->variadic;
+    afterOptional = afterOptional || !before->extras->required;
   }
+  if (afterVariadic) {
+    // Those after the variadic one take the last arguments. Were one optional, or variadic too,
+    // no one could tell which of the middle arguments it takes.
+    if (extras.variadic)
+      refuseAsProgramFault("variadic positional argument", name, "follows another variadic one");
+    if (!extras.required)
+      refuseAsProgramFault("optional positional argument", name, "follows the variadic one");
+  } else if (extras.required && afterOptional) {
+    refuseAsProgramFault("required positional argument", name, "follows an optional one");
+  }
+  if (extras.required)
+    ++requiredPositionals_;
   (lastPositional_ != nullptr ? lastPositional_->next : firstPositional_) = &positional;
   lastPositional_ = &positional;
 }

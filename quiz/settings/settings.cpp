@@ -60,9 +60,10 @@ class RequestRecord final : public OptionRecord {
   std::span<const std::string> words() const override { return words_; }
 
  private:
-  static constexpr internal::KindTraits kAlone{"true", false, ValueMessage::boolean, false};
+  static constexpr internal::KindTraits kAlone{"true", false, ValueMessage::boolean, false,
+                                               nullptr};
   static constexpr internal::KindTraits kTakesWord{std::nullopt, false, ValueMessage::general,
-                                                   false};
+                                                   false, nullptr};
   std::string_view refusal_;
   std::span<const std::string> words_;
 };

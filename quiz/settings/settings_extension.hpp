@@ -129,7 +129,8 @@ class SettingsExtension final : public SetExtension {
   std::vector<const char*> collectedBefore_;
   OptionRecord* firstPositional_ = nullptr;  // linked through OptionRecord::next
   OptionRecord* lastPositional_ = nullptr;
-  bool posixlyCorrect_ = false;  // the environment asked this scan to end options early
+  std::size_t requiredPositionals_ = 0;  // a required variadic one counts once
+  bool posixlyCorrect_ = false;          // the environment asked this scan to end options early
   // The first bytes and the lengths of the set's long names, as of when it had namesCounted_.
   std::bitset<256> longInitials_;
   std::bitset<64> longLengths_;

@@ -22,6 +22,7 @@
 #include "quiz/kinds/float_kind.hpp"
 #include "quiz/kinds/unsigned_kind.hpp"
 #include "quiz/options.hpp"
+#include "quiz/settings.hpp"
 #include "tests/quiz/kind_test_support.hpp"
 
 namespace quiz {
@@ -234,6 +235,97 @@ TEST(Bounded, IsScannedListedAndReportedAsItsNumberKind) {
             "  -share float\n    \tpart to keep (default 1)\n"
             "  -wait duration\n    \tgive up after (default 30s)\n");
 }
+
+// With Settings::listBounds an entry shows its bounds in the words of the refusals, after the
+// default or "required" and before the variable; without it, or for a kind without bounds, the
+// entry is as it always was. Each case declares -n in a set with the settings and compares the
+// listing's one entry (everything after the usage line) with the text written out by hand.
+struct BoundsListingCase {
+  std::string label;
+  Settings settings;
+  void (*declare)(OptionSet&);
+  std::string entry;
+  std::string bounds;  // OptionInfo::bounds
+};
+
+void PrintTo(const BoundsListingCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class BoundsInTheListing : public testing::TestWithParam<BoundsListingCase> {};
+
+TEST_P(BoundsInTheListing, FollowTheDefaultInTheRefusalsWords) {
+  const BoundsListingCase& c = GetParam();
+  OptionSet options(c.settings);
+  c.declare(options);
+  const std::string listed = testing_kinds::listing(options);
+  EXPECT_EQ(listed.substr(listed.find('\n') + 1), c.entry);
+  EXPECT_EQ(options.lookup("n")->bounds, c.bounds);
+}
+
+constexpr Settings kListBounds{.listBounds = true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoundsInTheListing,
+    testing::Values(
+        BoundsListingCase{"both_inclusive", kListBounds,
+                          [](OptionSet& o) { o.declare("n", 4, Usage("jobs"), Integers(1, 64)); },
+                          "  -n int\n    \tjobs (default 4; at least 1, at most 64)\n",
+                          "at least 1, at most 64"},
+        BoundsListingCase{
+            "zero_default_unshown", kListBounds,
+            [](OptionSet& o) { o.declare("n", 0, Usage("jobs"), Integers::atMost(9)); },
+            "  -n int\n    \tjobs (at most 9)\n", "at most 9"},
+        BoundsListingCase{"exclusive_float", kListBounds,
+                          [](OptionSet& o) {
+                            o.declare(
+                                "n", 0.5, Usage("share"),
+                                Floats(Floats::Bound::exclusive(0), Floats::Bound::inclusive(1)));
+                          },
+                          "  -n float\n    \tshare (default 0.5; greater than 0, at most 1)\n",
+                          "greater than 0, at most 1"},
+        BoundsListingCase{"duration_in_its_text_form", kListBounds,
+                          [](OptionSet& o) {
+                            o.declare("n", std::chrono::nanoseconds(30s), Usage("wait"),
+                                      Durations(1ms, 1h));
+                          },
+                          "  -n duration\n    \twait (default 30s; at least 1ms, at most 1h0m0s)\n",
+                          "at least 1ms, at most 1h0m0s"},
+        BoundsListingCase{"unsigned_less_than", kListBounds,
+                          [](OptionSet& o) {
+                            o.declare("n", std::uint64_t{3}, Usage("tries"),
+                                      Bounded<UnsignedKind>::lessThan(10));
+                          },
+                          "  -n uint\n    \ttries (default 3; less than 10)\n", "less than 10"},
+        BoundsListingCase{"required", kListBounds,
+                          [](OptionSet& o) {
+                            o.declare("n", 4, Usage("jobs"), Integers(1, 64));
+                            o.require("n");
+                          },
+                          "  -n int\n    \tjobs (required; at least 1, at most 64)\n",
+                          "at least 1, at most 64"},
+        BoundsListingCase{"before_the_variable", kListBounds,
+                          [](OptionSet& o) {
+                            o.declare("n", 4, Usage("jobs"), Integers::greaterThan(0));
+                            o.setEnvironmentVariable("n", "JOBS");
+                          },
+                          "  -n int\n    \tjobs (default 4; greater than 0) [$JOBS]\n",
+                          "greater than 0"},
+        BoundsListingCase{"gnu_style", Settings{.listBounds = true, .style = Style::gnu},
+                          [](OptionSet& o) { o.declare("n", 4, Usage("jobs"), Integers(1, 64)); },
+                          "  -h, --help  show this help and exit\n"
+                          "  -n int      jobs (default 4; at least 1, at most 64)\n",
+                          "at least 1, at most 64"},
+        BoundsListingCase{"off_with_other_settings", Settings{.shortErrors = true},
+                          [](OptionSet& o) { o.declare("n", 4, Usage("jobs"), Integers(1, 64)); },
+                          "  -n int\n    \tjobs (default 4)\n", "at least 1, at most 64"},
+        BoundsListingCase{"off_without_settings", Settings{},
+                          [](OptionSet& o) { o.declare("n", 4, Usage("jobs"), Integers(1, 64)); },
+                          "  -n int\n    \tjobs (default 4)\n", "at least 1, at most 64"},
+        BoundsListingCase{"kind_without_bounds", kListBounds,
+                          [](OptionSet& o) { o.declare<IntegerKind>("n", 4, Usage("jobs")); },
+                          "  -n int\n    \tjobs (default 4)\n", ""}),
+    [](const auto& info) { return info.param.label; });
 
 // A kind that builds its value over occurrences (a count) keeps doing so within the bounds, and
 // an occurrence past a bound leaves the value as it was.

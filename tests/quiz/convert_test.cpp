@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"9_223_372_036_854_775_807", kMax},
         IntegerCase{"000000000000000000000000000000042", 042}));
 
-// Reading goes left to right and stops at the first bad byte or the first overflow.
+// Reading goes left to right and stops at the first bad byte or the first digit past 2^64 - 1.
 INSTANTIATE_TEST_SUITE_P(FirstReasonWins, ParseIntegerTest,
                          testing::Values(IntegerCase{"99999999999999999999x", kRange},
                                          IntegerCase{"x99999999999999999999", kParse},
@@ -119,7 +119,12 @@ INSTANTIATE_TEST_SUITE_P(FirstReasonWins, ParseIntegerTest,
                                          IntegerCase{"_99999999999999999999", kRange},
                                          IntegerCase{"9__223372036854775808", kParse},
                                          IntegerCase{"0x_8000000000000000", kRange},
-                                         IntegerCase{"1_8446744073709551616", kRange}));
+                                         IntegerCase{"1_8446744073709551616", kRange},
+                                         // The overflow that stops reading is past 2^64 - 1;
+                                         // the signed range is checked after the whole text.
+                                         IntegerCase{"9223372036854775808x", kParse},
+                                         IntegerCase{"18446744073709551615x", kParse},
+                                         IntegerCase{"18446744073709551616x", kRange}));
 
 TEST(ReasonText, IsWhatTheUserReads) {
   EXPECT_EQ(reasonText(ConversionFailure::parseError), "parse error");

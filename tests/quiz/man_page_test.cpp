@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/kinds/bounded_kind.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "quiz/settings.hpp"
@@ -209,6 +211,19 @@ TEST_F(ManPageTools, ShowsWhatTheSettingsAdd) {
   }
 }
 
+// Positionals after the variadic one follow it in SYNOPSIS, in declaration order.
+TEST_F(ManPageTools, ShowsPositionalsAfterTheVariadicOneInTheirOrder) {
+  OptionSet options(Settings{.optionsAmongPositionals = true});
+  options.declareVariadic<StringKind>("SRC", Usage("from"), Presence::required);
+  options.declarePositional<StringKind>("DEST", "", Usage("to"), Presence::required);
+  ManPageTexts texts = kTexts;
+  texts.operands = "";
+  const std::string text = page(options, texts);
+  expectLintClean(text);
+  const std::string shown = words(rendered(text, true));
+  EXPECT_NE(shown.find("prog [option ...] SRC... DEST DESCRIPTION"), std::string::npos) << shown;
+}
+
 TEST_F(ManPageTools, HelpIsListedUnderTheNamesTheProgramLeftFree) {
   struct HelpCase {
     std::vector<std::string_view> declared;
@@ -305,6 +320,23 @@ TEST(ManPage, HasTheSectionsInOrder) {
   // Nor does a missing version or summary leave its separator behind.
   EXPECT_NE(bare.find(".TH \"P\" \"1\" \"\" \"p\"\n"), std::string::npos) << bare;
   EXPECT_NE(bare.find(".SH NAME\np\n.SH SYNOPSIS"), std::string::npos) << bare;
+}
+
+// With Settings::listBounds an option's bounds follow its default, as in the listing; without
+// it the page is as it was.
+TEST(ManPage, ShowsBoundsOnlyWhenTheListingDoes) {
+  for (const bool listBounds : {false, true}) {
+    OptionSet options(Settings{.shortErrors = true, .listBounds = listBounds});
+    options.declare("jobs", std::int64_t{4}, Usage("parallel jobs"), Bounded<IntegerKind>(1, 64));
+    options.declare<IntegerKind>("n", 3, Usage("count"));
+    const std::string text = page(options, kTexts);
+    const std::string jobs = ".TP\n\\fB\\-jobs\\fR \\fIint\\fR\nparallel jobs\n.br\nDefault: 4.\n";
+    EXPECT_NE(
+        text.find(jobs + (listBounds ? ".br\nBounds: at least 1, at most 64.\n.TP\n" : ".TP\n")),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("count\n.br\nDefault: 3.\n.TP\n"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "quiz/options.hpp"
@@ -275,6 +278,172 @@ TEST(DeclaredPositionalsBoolean, UseTheBooleanWording) {
             "invalid boolean value \"maybe\" for argument ON: parse error");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Positionals after a variadic one. Each case declares string positionals from a synopsis written
+// as a user reads it ("A [B] [SRC...] DEST"), scans, and compares what each holds, written
+// "NAME=value" or "NAME=[a b]" in declaration order ("?" for one no argument reached), with the
+// result worked out by hand: those after the variadic one take the last arguments, and with too
+// few arguments the first required one left without one, from the left, is missing.
+
+struct TrailingCase : ScanCase {
+  std::string synopsis;
+  std::string held;
+  bool among = false;  // options among positionals
+};
+
+void PrintTo(const TrailingCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class TrailingPositionals : public testing::TestWithParam<TrailingCase> {
+ protected:
+  TrailingPositionals() : options(Settings{.optionsAmongPositionals = GetParam().among}) {
+    options.declare<BooleanKind>("q", false, Usage("quiet"));
+    std::string_view rest = GetParam().synopsis;
+    while (!rest.empty()) {
+      const std::string_view word = rest.substr(0, rest.find(' '));
+      rest.remove_prefix(std::min(rest.size(), word.size() + 1));
+      const bool optional = word.starts_with('[');
+      std::string_view name = optional ? word.substr(1, word.size() - 2) : word;
+      const Presence presence = optional ? Presence::optional : Presence::required;
+      if (name.ends_with("...")) {
+        name.remove_suffix(3);
+        lists.emplace_back(name, options.declareVariadic<StringKind>(name, Usage("many"), presence),
+                           nullptr);
+      } else {
+        lists.emplace_back(
+            name, nullptr,
+            options.declarePositional<StringKind>(name, "?", Usage("one"), presence));
+      }
+    }
+  }
+
+  std::string held() const {
+    std::string text;
+    for (const auto& [name, many, one] : lists) {
+      text.append(text.empty() ? "" : " ").append(name).append("=");
+      if (one != nullptr) {
+        text.append(*one);
+        continue;
+      }
+      std::string items;
+      for (const std::string& item : *many)
+        items.append(items.empty() ? "" : " ").append(item);
+      text.append("[").append(items).append("]");
+    }
+    return text;
+  }
+
+  OptionSet options;
+  std::vector<std::tuple<std::string, std::vector<std::string>*, std::string*>> lists;
+};
+
+TEST_P(TrailingPositionals, TakeTheLastArguments) {
+  const TrailingCase& c = GetParam();
+  const Argv argv(c.args);
+  const ScanOutcome outcome = options.scan(argv.list());
+  expectOutcome(outcome, c);
+  EXPECT_EQ(held(), c.held);
+  if (outcome.completed()) {
+    EXPECT_EQ(asStrings(options.tail()), c.tail);  // the variadic one's arguments only
+  }
+}
+
+// The usage line is the synopsis the positionals were declared from.
+TEST_P(TrailingPositionals, AreShownInTheirOrderInTheUsageLine) {
+  StringSink sink;
+  options.writeUsage(sink, "prog");
+  const std::string listing = sink.take();
+  EXPECT_EQ(listing.substr(0, listing.find('\n')), "Usage: prog [options] " + GetParam().synopsis);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrailingPositionals,
+    testing::Values(
+        TrailingCase{{"copy_one", {"a", "b"}, "", {"a"}}, "SRC... DEST", "SRC=[a] DEST=b"},
+        TrailingCase{
+            {"copy_many", {"a", "b", "c"}, "", {"a", "b"}}, "SRC... DEST", "SRC=[a b] DEST=c"},
+        TrailingCase{
+            {"copy_no_dest", {"a"}, "missing argument: DEST"}, "SRC... DEST", "SRC=[a] DEST=?"},
+        TrailingCase{{"copy_nothing", {}, "missing argument: SRC"}, "SRC... DEST", "SRC=[] DEST=?"},
+        TrailingCase{{"options_end_at_first", {"a", "-q", "b"}, "", {"a", "-q"}},
+                     "SRC... DEST",
+                     "SRC=[a -q] DEST=b"},
+        TrailingCase{{"options_among", {"-q", "a", "-q", "b", "c", "-q"}, "", {"a", "b"}},
+                     "SRC... DEST",
+                     "SRC=[a b] DEST=c",
+                     true},
+        TrailingCase{{"option_after_dest",
+                      {"a", "b", "-q=maybe"},
+                      "invalid boolean value \"maybe\" for -q: parse error"},
+                     "SRC... DEST",
+                     "SRC=[] DEST=?",
+                     true},
+        TrailingCase{
+            {"help_among", {"a", "b", "-h"}, "help"}, "SRC... DEST", "SRC=[] DEST=?", true},
+        TrailingCase{
+            {"dash_dash", {"--", "-q", "-h"}, "", {"-q"}}, "SRC... DEST", "SRC=[-q] DEST=-h"},
+        TrailingCase{{"optional_many_none", {"x"}, "", {}}, "[SRC...] DEST", "SRC=[] DEST=x"},
+        TrailingCase{{"optional_many_empty", {}, "missing argument: DEST"},
+                     "[SRC...] DEST",
+                     "SRC=[] DEST=?"},
+        TrailingCase{
+            {"optional_many_one", {"x", "y"}, "", {"x"}}, "[SRC...] DEST", "SRC=[x] DEST=y"},
+        TrailingCase{{"optional_waits_for_dest", {"1", "2"}, "", {}},
+                     "A [B] [SRC...] DEST",
+                     "A=1 B=? SRC=[] DEST=2"},
+        TrailingCase{{"optional_then_dest", {"1", "2", "3"}, "", {}},
+                     "A [B] [SRC...] DEST",
+                     "A=1 B=2 SRC=[] DEST=3"},
+        TrailingCase{{"all_four", {"1", "2", "3", "4"}, "", {"3"}},
+                     "A [B] [SRC...] DEST",
+                     "A=1 B=2 SRC=[3] DEST=4"},
+        TrailingCase{{"first_takes_the_only", {"1"}, "missing argument: DEST"},
+                     "A [B] [SRC...] DEST",
+                     "A=1 B=? SRC=[] DEST=?"},
+        TrailingCase{
+            {"two_after", {"a", "b", "c", "d"}, "", {"a", "b"}}, "SRC... X Y", "SRC=[a b] X=c Y=d"},
+        TrailingCase{{"two_after_too_few", {"a", "b"}, "missing argument: Y"},
+                     "SRC... X Y",
+                     "SRC=[a] X=b Y=?"},
+        TrailingCase{{"empty_arguments", {"", ""}, "", {""}}, "SRC... DEST", "SRC=[] DEST="}),
+    byLabel);
+
+// The arguments are read from the left: a value refused comes before a missing argument, and the
+// variadic one's before a later one's.
+TEST(TrailingPositionalsRefused, AreReportedFromTheLeft) {
+  OptionSet options;
+  options.declareVariadic<IntegerKind>("N", Usage("numbers"), Presence::required);
+  options.declarePositional<IntegerKind>("LAST", 0, Usage("last"), Presence::required);
+  const Argv bad{"x"};
+  EXPECT_EQ(options.scan(bad.list()).message, "invalid value \"x\" for argument N: parse error");
+  const Argv both{"1", "y", "z"};
+  EXPECT_EQ(options.scan(both.list()).message, "invalid value \"y\" for argument N: parse error");
+  const Argv last{"1", "2", "z"};
+  EXPECT_EQ(options.scan(last.list()).message,
+            "invalid value \"z\" for argument LAST: parse error");
+}
+
+// A set that takes options among positionals may scan its own tail again: the trailing one takes
+// the tail's last argument each time.
+TEST(TrailingPositionalsRescan, TakeTheLastOfTheTailAgain) {
+  OptionSet options{Settings{.optionsAmongPositionals = true}};
+  std::vector<std::string>* sources =
+      options.declareVariadic<StringKind>("SRC", Usage("from"), Presence::required);
+  std::string* dest =
+      options.declarePositional<StringKind>("DEST", "", Usage("to"), Presence::required);
+  const Argv argv{"a", "b", "c", "d"};
+  ASSERT_TRUE(options.scan(argv.list()).completed());
+  ASSERT_TRUE(options.scan(options.tail()).completed());
+  EXPECT_EQ(*sources, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(*dest, "c");
+  EXPECT_EQ(asStrings(options.tail()), (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(options.scan(options.tail()).completed());
+  EXPECT_EQ(*sources, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(*dest, "b");
+  EXPECT_EQ(options.scan(options.tail()).message, "missing argument: DEST");
+}
+
 TEST(DeclaredPositionalsQuery, ListsNameKindUsageAndHowTheyAreTaken) {
   OptionSet options;
   EXPECT_TRUE(options.positionals().empty());
@@ -386,33 +555,49 @@ TEST_P(RefusedPositionals, StopTheProgramWithTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedPositionals,
-    testing::Values(RefusedPositional{"empty_name",
-                                      [](OptionSet& o) {
-                                        o.declarePositional<StringKind>("", "", Usage("u"),
-                                                                        Presence::required);
-                                      },
-                                      "a positional argument needs a name"},
-                    RefusedPositional{
-                        "twice",
-                        [](OptionSet& o) {
-                          o.declarePositional<StringKind>("A", "", Usage("u"), Presence::required);
-                          o.declarePositional<StringKind>("A", "", Usage("u"), Presence::optional);
-                        },
-                        "positional argument \"A\" is declared twice"},
-                    RefusedPositional{
-                        "after_variadic",
-                        [](OptionSet& o) {
-                          o.declareVariadic<StringKind>("A", Usage("u"), Presence::optional);
-                          o.declarePositional<StringKind>("B", "", Usage("u"), Presence::optional);
-                        },
-                        "positional argument \"B\" follows the variadic one"},
-                    RefusedPositional{
-                        "required_after_optional",
-                        [](OptionSet& o) {
-                          o.declarePositional<StringKind>("A", "", Usage("u"), Presence::optional);
-                          o.declareVariadic<StringKind>("B", Usage("u"), Presence::required);
-                        },
-                        "required positional argument \"B\" follows an optional one"}));
+    testing::Values(
+        RefusedPositional{"empty_name",
+                          [](OptionSet& o) {
+                            o.declarePositional<StringKind>("", "", Usage("u"), Presence::required);
+                          },
+                          "a positional argument needs a name"},
+        RefusedPositional{
+            "twice",
+            [](OptionSet& o) {
+              o.declarePositional<StringKind>("A", "", Usage("u"), Presence::required);
+              o.declarePositional<StringKind>("A", "", Usage("u"), Presence::optional);
+            },
+            "positional argument \"A\" is declared twice"},
+        RefusedPositional{"after_variadic",
+                          [](OptionSet& o) {
+                            o.declareVariadic<StringKind>("A", Usage("u"), Presence::optional);
+                            o.declarePositional<StringKind>("B", "", Usage("u"),
+                                                            Presence::optional);
+                          },
+                          "optional positional argument \"B\" follows the variadic one"},
+        RefusedPositional{"second_variadic",
+                          [](OptionSet& o) {
+                            o.declareVariadic<StringKind>("A", Usage("u"), Presence::required);
+                            o.declarePositional<StringKind>("B", "", Usage("u"),
+                                                            Presence::required);
+                            o.declareVariadic<StringKind>("C", Usage("u"), Presence::required);
+                          },
+                          "variadic positional argument \"C\" follows another variadic one"},
+        RefusedPositional{
+            "twice_around_variadic",
+            [](OptionSet& o) {
+              o.declarePositional<StringKind>("A", "", Usage("u"), Presence::required);
+              o.declareVariadic<StringKind>("B", Usage("u"), Presence::optional);
+              o.declarePositional<StringKind>("A", "", Usage("u"), Presence::required);
+            },
+            "positional argument \"A\" is declared twice"},
+        RefusedPositional{"required_after_optional",
+                          [](OptionSet& o) {
+                            o.declarePositional<StringKind>("A", "", Usage("u"),
+                                                            Presence::optional);
+                            o.declareVariadic<StringKind>("B", Usage("u"), Presence::required);
+                          },
+                          "required positional argument \"B\" follows an optional one"}));
 
 // ---------------------------------------------------------------------------------------------
 // Aliases.
