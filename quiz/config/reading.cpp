@@ -1,6 +1,5 @@
-// Reading TOML text into a set's options: the only unit that parses TOML. toml++ is compiled
-// into it in its header-only form with exceptions off (the target's definitions), so that a
-// syntax error comes back as a value in builds with exceptions and without.
+// Reading TOML text into a set's options: the only unit that parses TOML (toml++, as
+// quiz/config/toml.hpp compiles it).
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -11,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include <toml++/toml.h>
-
 #include "quiz/config.hpp"
 #include "quiz/config/config_access.hpp"
+#include "quiz/config/toml.hpp"
 #include "quiz/internal/messages.hpp"
 #include "quiz/internal/suggest.hpp"
+#include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
 
 namespace quiz::internal {
@@ -109,6 +108,25 @@ std::optional<std::string> scalarText(const toml::node& node) {
   if (const auto* truth = node.as_boolean())
     return std::string(truth->get() ? "true" : "false");
   return std::nullopt;
+}
+
+// toml++'s description of a syntax error quotes what it met, which may be a line feed or any
+// other byte: those are written as the quoted form writes them, so that the message stays one
+// line of visible text.
+std::string visible(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    const Decoded decoded = decodeUtf8(text);
+    const std::string_view character = text.substr(0, decoded.length);
+    if (decoded.valid && !isControlCharacter(decoded.codePoint)) {
+      shown.append(character);
+    } else {
+      const std::string quoted = quote(character);
+      shown.append(quoted, 1, quoted.size() - 2);
+    }
+    text.remove_prefix(decoded.length);
+  }
+  return shown;
 }
 
 // <file>:<line>:<column>: <message>
@@ -313,7 +331,7 @@ ScanOutcome readConfigText(OptionSet& options, std::string_view text, std::strin
   toml::parse_result parsed = toml::parse(text, shownName);
   if (!parsed)
     return internal::placedError(shownName, parsed.error().source().begin,
-                                 parsed.error().description());
+                                 internal::visible(parsed.error().description()));
   return internal::ConfigReader(options, shownName, rules).read(parsed.table());
 }
 

@@ -20,9 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <toml++/toml.h>
-
 #include "quiz/config.hpp"
+#include "quiz/config/toml.hpp"
 #include "quiz/kinds/bounded_kind.hpp"
 #include "quiz/kinds/byte_size_kind.hpp"
 #include "quiz/kinds/callback_kind.hpp"
@@ -174,6 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "name = \"\xFF\"",
                  {},
                  "f.toml:1:8: Encountered invalid utf-8 sequence"},
+        // Characters toml++ 3.3 took for unreachable where whitespace may stand.
+        ReadCase{"non_ascii_where_a_value_starts",
+                 "name = \xC2\xA1",
+                 {},
+                 "f.toml:1:8: Error while parsing value: could not determine value type"},
+        ReadCase{"non_ascii_from_a_later_block",
+                 "name = \xEF\xBB\x9F",
+                 {},
+                 "f.toml:1:8: Error while parsing value: could not determine value type"},
+        ReadCase{"syntax_error_quoting_a_line_feed",
+                 "level = t\n",
+                 {},
+                 "f.toml:1:10: Error while parsing boolean: expected 'true', saw 't\\n'"},
         ReadCase{"duplicate_toml_key",
                  "quality = 1\nquality = 2",
                  {},
