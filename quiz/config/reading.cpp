@@ -210,6 +210,8 @@ class ConfigReader {
     const ValueShape shape = shapeOf(record);
     const toml::node& value = *entry.value;
     std::vector<std::pair<std::string, const toml::node*>> occurrences;
+    // A count refused is shown as the count the file gave, not as the occurrence it stands for.
+    std::optional<std::string> count;
     if (const auto* array = value.as_array()) {
       if (shape != ValueShape::list && shape != ValueShape::counting)
         return wrongType(entry, value, shape);
@@ -219,11 +221,11 @@ class ConfigReader {
         occurrences.emplace_back(*scalarText(element), &element);
       }
     } else if (shape == ValueShape::counting && value.is_integer()) {
-      const std::int64_t count = value.as_integer()->get();
-      if (count < 0 || count > kMostCounted)
-        return refused(entry, value, ValueMessage::general, std::to_string(count),
-                       "value out of range");
-      occurrences.assign(static_cast<std::size_t>(count),
+      const std::int64_t times = value.as_integer()->get();
+      count = std::to_string(times);
+      if (times < 0 || times > kMostCounted)
+        return refused(entry, value, ValueMessage::general, *count, "value out of range");
+      occurrences.assign(static_cast<std::size_t>(times),
                          {std::string(*record.traits->valueWhenAlone), &value});
     } else {
       if (!takesScalar(record, value))
@@ -240,6 +242,8 @@ class ConfigReader {
         // for an unsigned kind. Given as a TOML integer, it is the range that refuses it.
         if (node->is_integer() && failure == "parse error")
           failure = "value out of range";
+        if (count)
+          return refused(entry, *node, ValueMessage::general, *count, failure);
         return refused(entry, *node, record.traits->badValueMessage, text, failure);
       }
       // Later occurrences add to the first, as set() adds to what it set.

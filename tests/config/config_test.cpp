@@ -285,6 +285,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"first_error_in_file_order", "zb = 1\nza = 2", {}, "f.toml:1:1: unknown key zb"}),
     [](const auto& info) { return info.param.label; });
 
+// A bounded count refused names the count the file gave, not the occurrence past the bound.
+TEST(ConfigCounts, ARefusedCountIsQuotedAsTheFileGaveIt) {
+  OptionSet options;
+  options.declare("v", std::int64_t{0}, Usage("louder"), Bounded<CallbackSwitchKind>::atMost(2));
+  EXPECT_TRUE(readConfigText(options, "v = 2", "f").completed());
+  OptionSet again;
+  again.declare("v", std::int64_t{0}, Usage("louder"), Bounded<CallbackSwitchKind>::atMost(2));
+  EXPECT_EQ(readConfigText(again, "v = 3", "f").message,
+            "f:1:5: invalid value \"3\" for key v: must be at most 2");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Precedence: default < configuration file < environment < command line.
 
