@@ -6,7 +6,9 @@
 # are reached through -I, as add_subdirectory, FetchContent and pkg-config users reach them;
 # the add_subdirectory build compiles the library and the consumer without exceptions. Fails if
 # the install rules, the pkg-config file, the public headers or the exported target break.
-# Needs cmake, make, g++ and pkg-config; also compiles with clang++ when it is there.
+# The configuration-file unit, quiz::config, is built, installed and used the same three ways, and
+# greet, which does not use it, must link none of it nor toml++.
+# Needs cmake, make, g++, pkg-config and toml++; also compiles with clang++ when it is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -48,7 +50,24 @@ Usage of greet:
     \twho to greet (default "world")
   -times int
     \thow often (default 1)\n' "$greet" -times=2x
+  # A program that reads no configuration file links no part of it.
+  local symbols
+  symbols=$(nm -C "$greet" "$(dirname "$greet")/libgreeter.so")
+  [[ $symbols != *toml::* && $symbols != *quiz::readConfig* ]] ||
+    fail "$greet links the configuration-file unit"
   echo "ok: $greet"
+}
+
+check_configured() {
+  local configured=$1
+  printf 'times = 3\nname = "you"\n' >"$scratch/good.toml"
+  printf 'nme = "you"\n' >"$scratch/bad.toml"
+  printf 'times =' >"$scratch/broken.toml"
+  expect 0 $'# who to greet\nname = "you"\n\n# how often\ntimes = 3\n' '' "$configured" "$scratch/good.toml"
+  expect 2 '' "$scratch/bad.toml:1:1: unknown key nme; did you mean name?"$'\n' "$configured" "$scratch/bad.toml"
+  expect 2 '' "$scratch/broken.toml:1:8: Error while parsing key-value pair: encountered end-of-file"$'\n' \
+    "$configured" "$scratch/broken.toml"
+  echo "ok: $configured"
 }
 
 step "install after building only quiz, as the README's run command does"
@@ -60,6 +79,12 @@ cmake --install "$scratch/build" --prefix "$scratch/prefix-quiz" >"$scratch/inst
 grep -q 'Not installing inheritance' "$scratch/install-log" ||
   fail "installing did not say that inheritance was left out"
 [[ -f $scratch/prefix-quiz/lib/libquiz_options.a ]] || fail "the library was not installed"
+grep -q 'Not installing quiz::config' "$scratch/install-log" ||
+  fail "installing did not say that quiz::config was left out"
+for left_out in lib/libquiz_config.a include/quiz/config.hpp lib/pkgconfig/quiz-config.pc \
+  lib/cmake/quiz/quizConfigUnitTargets.cmake; do
+  [[ ! -e $scratch/prefix-quiz/$left_out ]] || fail "$left_out installed though quiz::config was not built"
+done
 
 step "install everything into a scratch prefix"
 cmake --build "$scratch/build" -j >/dev/null
@@ -70,7 +95,7 @@ readonly PUBLIC_HEADERS=(quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/o
   quiz/kinds/bounded_kind.hpp quiz/kinds/byte_size_kind.hpp quiz/kinds/callback_kind.hpp
   quiz/kinds/choice_kind.hpp quiz/kinds/duration_kind.hpp quiz/kinds/float_kind.hpp
   quiz/kinds/list_kind.hpp quiz/kinds/path_kind.hpp quiz/kinds/unsigned_kind.hpp
-  quiz/presentation/completion.hpp quiz/presentation/man_page.hpp)
+  quiz/presentation/completion.hpp quiz/presentation/man_page.hpp quiz/config.hpp)
 installed=$(cd "$scratch/prefix/include" && find . -type f | sed 's@^\./@@' | sort)
 expected=$(printf '%s\n' "${PUBLIC_HEADERS[@]}" | sort)
 [[ $installed == "$expected" ]] ||
@@ -86,6 +111,7 @@ cmake -S "$scratch/consumer" -B "$scratch/consumer-package" -DCMAKE_PREFIX_PATH=
   -DCONSUMER_WARNING_FLAGS="$consumer_warnings"
 cmake --build "$scratch/consumer-package" -j
 check_program "$scratch/consumer-package/greet"
+check_configured "$scratch/consumer-package/configured"
 
 step "consumer through add_subdirectory, the library and the consumer without exceptions"
 cmake -S "$scratch/consumer" -B "$scratch/consumer-subdir" -DQUIZ_SOURCE_DIR="$root" \
@@ -99,6 +125,7 @@ greeter_command=$(grep '"command":.*greeter\.cpp' "$scratch/consumer-subdir/comp
   fail "add_subdirectory does not reach the library's headers through -I: $greeter_command"
 cmake --build "$scratch/consumer-subdir" -j
 check_program "$scratch/consumer-subdir/greet"
+check_configured "$scratch/consumer-subdir/configured"
 
 step "consumer through pkg-config and plain compiler commands"
 export PKG_CONFIG_PATH="$scratch/prefix/lib/pkgconfig"
@@ -109,6 +136,9 @@ version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$scratch/prefix/lib/c
 [[ -f $(pkg-config --variable=includedir quiz)/quiz/options.hpp ]] || fail "quiz.pc: includedir has no headers"
 read -ra quiz_cflags <<<"$(pkg-config --cflags quiz)"
 read -ra quiz_libs <<<"$(pkg-config --libs quiz)"
+[[ $(pkg-config --modversion quiz-config) == "$version" ]] || fail "quiz-config.pc gives another version"
+read -ra config_cflags <<<"$(pkg-config --cflags quiz-config)"
+read -ra config_libs <<<"$(pkg-config --libs quiz-config)"
 compilers=(g++)
 if command -v clang++ >/dev/null; then compilers+=(clang++); else echo "clang++ not found: g++ only"; fi
 for cxx in "${compilers[@]}"; do
@@ -125,4 +155,7 @@ for cxx in "${compilers[@]}"; do
   "$cxx" "${flags[@]}" -I"$scratch/consumer/include" "$scratch/consumer/main.cpp" \
     -o "$out/greet" -L"$out" -lgreeter -Wl,-rpath,"$out"
   check_program "$out/greet"
+  "$cxx" "${flags[@]}" "${config_cflags[@]}" "$scratch/consumer/configured.cpp" -o "$out/configured" \
+    "${config_libs[@]}"
+  check_configured "$out/configured"
 done

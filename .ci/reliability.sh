@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 exec </dev/null
 
 readonly FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
-readonly FUZZ_TARGETS=(fuzz_scan fuzz_integer fuzz_quote fuzz_kinds)
+readonly FUZZ_TARGETS=(fuzz_scan fuzz_integer fuzz_quote fuzz_kinds fuzz_config)
 JOBS="$(nproc)"
 readonly JOBS
 

@@ -2,7 +2,9 @@
 # pkg-config file, so that another project can write:
 #   find_package(quiz 1 CONFIG REQUIRED)
 #   target_link_libraries(app PRIVATE quiz::options)
-# or compile with `pkg-config --cflags --libs quiz`.
+# or compile with `pkg-config --cflags --libs quiz`. Where quiz::config (configuration files) was
+# built, it is installed beside it: find_package(quiz 1 CONFIG REQUIRED COMPONENTS config) and
+# quiz::config, or `pkg-config --cflags --libs quiz-config`.
 #
 # Installing builds nothing: it takes what the builds so far made. The library is needed (either
 # README command builds it, as quiz links it); a program that was not built is left out with a
@@ -50,6 +52,34 @@ install(CODE "
   set(QUIZ_PC_INCLUDEDIR [[${QUIZ_PC_INCLUDEDIR}]])
   configure_file([[${CMAKE_CURRENT_LIST_DIR}/quiz.pc.in]] [[${PROJECT_BINARY_DIR}/quiz.pc]] @ONLY)")
 install(FILES ${PROJECT_BINARY_DIR}/quiz.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# quiz::config has an export set and a pkg-config file of its own, which the package includes
+# when they are there: a build that made only quiz installs the option library alone.
+if(TARGET quiz_config)
+  install(TARGETS quiz_config
+    EXPORT quizConfigUnitTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} OPTIONAL
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(EXPORT quizConfigUnitTargets
+    NAMESPACE quiz::
+    DESTINATION ${QUIZ_PACKAGE_DIR})
+  install(CODE "
+    set(QUIZ_PC_VERSION [[${PROJECT_VERSION}]])
+    set(QUIZ_PC_LIBDIR [[${QUIZ_PC_LIBDIR}]])
+    set(QUIZ_PC_INCLUDEDIR [[${QUIZ_PC_INCLUDEDIR}]])
+    configure_file([[${CMAKE_CURRENT_LIST_DIR}/quiz-config.pc.in]] [[${PROJECT_BINARY_DIR}/quiz-config.pc]] @ONLY)")
+  install(FILES ${PROJECT_BINARY_DIR}/quiz-config.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  # Not built: what was installed of it names a library that is not there, so it goes.
+  install(CODE "
+    if(NOT EXISTS [[$<TARGET_FILE:quiz_config>]])
+      message(STATUS [[Not installing quiz::config: it has not been built (cmake --build ${PROJECT_BINARY_DIR} builds it)]])
+      file(GLOB quiz_config_files
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUIZ_PACKAGE_DIR}/quizConfigUnitTargets*.cmake\")
+      file(REMOVE \${quiz_config_files}
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/quiz-config.pc\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}/quiz/config.hpp\")
+    endif()")
+endif()
 
 if(QUIZ_BUILD_PROGRAMS)
   foreach(program quiz inheritance)

@@ -5,6 +5,12 @@
 // duration, a byte size, a repeatable option, a counting switch, a variable for one option,
 // "@file" option files, --version and --completion=bash|zsh|fish.
 //
+// It also reads a configuration file in TOML, when built with quiz::config: the file named by
+// --config FILE, or else $XDG_CONFIG_HOME/imgconv/config.toml (~/.config/... without it) when it
+// exists. Its keys are the long option names (tags for --tag, as an array; verbose as a count);
+// the output and the inputs are not configurable. The environment and the arguments override
+// it. --print-config writes the values that a run would use as such a file to standard output.
+//
 //   imgconv [options] INPUT...
 //
 // Exit status: 0 when the options were read (or help, the version or a completion script was
@@ -13,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +37,9 @@
 #include "quiz/output.hpp"
 #include "quiz/presentation/completion.hpp"
 #include "quiz/settings.hpp"
+#if IMGCONV_CONFIG_FILES
+#include "quiz/config.hpp"
+#endif
 
 namespace {
 
@@ -43,6 +53,63 @@ std::string joined(const std::vector<std::string>& words) {
     text.append(i == 0 ? "" : " ").append(words[i]);
   return text;
 }
+
+#if IMGCONV_CONFIG_FILES
+// --config FILE, --config=FILE and --print-config, taken out of the arguments before the scan
+// rather than declared, so that the listing, the completion scripts and every message stay as
+// they were before the program read configuration files; the arguments left to scan.
+struct ConfigArguments {
+  std::optional<std::string> file;
+  bool print = false;
+  std::vector<const char*> rest;
+  bool missingFile = false;  // --config came last, without its value
+};
+
+// Whether `argument` takes the next argument as its value: a long option that takes a value and
+// has no "=value", or a cluster of short ones whose last takes a value.
+bool takesNextArgument(const quiz::OptionSet& options, std::string_view argument) {
+  if (argument.starts_with("--")) {
+    const std::optional<quiz::OptionInfo> option = options.lookup(argument.substr(2));
+    return option && option->takesValue;
+  }
+  if (!argument.starts_with("-"))
+    return false;
+  for (std::size_t at = 1; at < argument.size(); ++at) {
+    const std::optional<quiz::OptionInfo> option = options.lookup(argument.substr(at, 1));
+    if (!option)
+      return false;
+    if (option->takesValue)
+      return at + 1 == argument.size();
+  }
+  return false;
+}
+
+ConfigArguments takeConfigArguments(const quiz::OptionSet& options, quiz::ArgList args) {
+  ConfigArguments taken;
+  for (std::size_t at = 0; at < args.size(); ++at) {
+    const std::string_view argument = args[at];
+    if (argument == "--") {
+      taken.rest.insert(taken.rest.end(), args.begin() + static_cast<long>(at), args.end());
+      break;
+    }
+    if (argument == "--print-config") {
+      taken.print = true;
+    } else if (argument == "--config") {
+      if (at + 1 == args.size())
+        taken.missingFile = true;
+      else
+        taken.file = args[++at];
+    } else if (argument.starts_with("--config=")) {
+      taken.file = std::string(argument.substr(9));
+    } else {
+      taken.rest.push_back(args[at]);
+      if (takesNextArgument(options, argument) && at + 1 < args.size())
+        taken.rest.push_back(args[++at]);
+    }
+  }
+  return taken;
+}
+#endif
 
 }  // namespace
 
@@ -109,9 +176,36 @@ int main(int argc, char** argv) {
 
   quiz::FdSink out(STDOUT_FILENO);
   quiz::FdSink err(STDERR_FILENO);
+#if IMGCONV_CONFIG_FILES
+  const ConfigArguments config =
+      takeConfigArguments(options, quiz::argumentsAfterProgramName(argc, argv));
+  if (config.missingFile)
+    return quiz::reportScanStop(
+        {quiz::ScanOutcome::Kind::error, "option needs an argument: --config"}, options, "imgconv",
+        err, out);
+  const quiz::ScanOutcome outcome = options.scan(config.rest);
+  if (!outcome.completed())
+    return quiz::reportScanStop(outcome, options, "imgconv", err, out);
+  // Read after the scan, so that a request (--help) never depends on the file; the file sets
+  // only what the environment and the arguments left at its default.
+  const quiz::ConfigRules rules{.notConfigurable = {"output"}, .extraKeys = {{"tags", "tag"}}};
+  const std::optional<std::string> userFile = quiz::userConfigFile("imgconv");
+  quiz::ScanOutcome read;
+  if (config.file)
+    read = quiz::readConfigFile(options, *config.file, quiz::ConfigPresence::required, rules);
+  else if (userFile)
+    read = quiz::readConfigFile(options, *userFile, quiz::ConfigPresence::optional, rules);
+  if (!read.completed())
+    return quiz::reportScanStop(read, options, "imgconv", err, out);
+  if (config.print) {
+    out.write(quiz::configText(options, quiz::ConfigValues::all, rules));
+    return 0;
+  }
+#else
   const quiz::ScanOutcome outcome = options.scan(quiz::argumentsAfterProgramName(argc, argv));
   if (!outcome.completed())
     return quiz::reportScanStop(outcome, options, "imgconv", err, out);
+#endif
 
   std::cout << "inputs: " << joined(*inputs) << '\n'
             << "output: " << *output << '\n'

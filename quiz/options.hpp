@@ -86,6 +86,7 @@ class OptionHandle;
 namespace internal {
 class SetExtension;
 class SettingsExtension;
+class ConfigAccess;
 }  // namespace internal
 
 // A set of declared options and the arguments its last scan left over. Values live in storage
@@ -309,6 +310,7 @@ class OptionSet {
   friend class internal::SettingsExtension;
   template <typename T>
   friend class OptionHandle;
+  friend class internal::ConfigAccess;  // configuration files (quiz/config.hpp) set records
   friend int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                             std::string_view programName, TextSink& errors, TextSink& help);
 };

@@ -27,6 +27,8 @@ enum class ValueSource : std::uint8_t {
   arguments,     // a scan's arguments, given on the command line or read from an option file
   environment,   // its environment variable, at the end of a scan
   program,       // set()
+  configFile,    // a configuration file (quiz/config.hpp), which the environment and the
+                 // arguments override
 };
 
 }  // namespace quiz

@@ -5,9 +5,10 @@
 #
 # Groups (default: test):
 #   build        cmake, g++, make: enough to build and run the programs and the library
-#   test         build, plus GoogleTest, ICU (a test-only oracle), Python with the Unicode
-#                data (regenerating the printable-character table) and pkg-config (the library
-#                consumer check, .ci/consumer-check.sh)
+#   test         build, plus toml++ (quiz::config, configuration files), GoogleTest, ICU (a
+#                test-only oracle), Python with the Unicode data (regenerating the
+#                printable-character table) and pkg-config (the library consumer check,
+#                .ci/consumer-check.sh)
 #   reliability  test, plus clang with its sanitizer and fuzzer runtimes, and valgrind
 #   format       clang-format
 #   bench        build, plus Google Benchmark, valgrind, gnuplot and the peer option libraries
@@ -23,7 +24,7 @@ declare -A GROUP
 GROUP[build]="cmake g++ make"
 # pkgconf is the package that gives the pkg-config command on Debian 12; the shells, mandoc and
 # groff check the completion scripts and the manual page.
-GROUP[test]="${GROUP[build]} libgtest-dev libicu-dev unicode-data python3 pkgconf bash-completion zsh fish mandoc groff-base"
+GROUP[test]="${GROUP[build]} libtomlplusplus-dev libgtest-dev libicu-dev unicode-data python3 pkgconf bash-completion zsh fish mandoc groff-base"
 GROUP[reliability]="${GROUP[test]} clang libclang-rt-14-dev valgrind"
 GROUP[format]="clang-format"
 GROUP[bench]="${GROUP[build]} libbenchmark-dev valgrind gnuplot-nox libgflags-dev libcli11-dev libcxxopts-dev libabsl-dev"

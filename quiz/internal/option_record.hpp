@@ -86,10 +86,11 @@ class OptionRecordFor final : public OptionRecord {
   const K& kind() const { return kind_; }
 
   std::string_view assign(std::string_view text) override {
-    // A value read from a variable gives way as a default does: an earlier scan's variable
-    // is not added to by a later scan's arguments.
+    // A value read from a variable or a configuration file gives way as a default does: a
+    // later scan's arguments replace it rather than add to it.
     const Occurrence occurrence{.first = source == ValueSource::defaultValue ||
-                                         source == ValueSource::environment};
+                                         source == ValueSource::environment ||
+                                         source == ValueSource::configFile};
     if constexpr (requires { kind_.assign(*target_, text, occurrence); }) {
       return kind_.assign(*target_, text, occurrence);
     } else {

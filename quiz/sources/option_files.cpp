@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quiz/internal/file_access.hpp"
 #include "quiz/quote.hpp"
 
 namespace quiz::internal {
@@ -23,30 +24,6 @@ static_assert(sizeof(const char*) + sizeof(std::uint32_t) + 4 * sizeof(const cha
               kOptionFileBytesPerArgument);
 static_assert(kBytesPerScan + kOptionFileArgumentsPerScan * kOptionFileBytesPerArgument <=
               4 * kBytesPerScan);
-
-// A path as messages show it: as given, or quoted when it holds bytes that need it.
-std::string shownPath(std::string_view path) {
-  std::string quoted = quote(path);
-  if (quoted.size() == path.size() + 2 && path.find(':') == std::string_view::npos)
-    return std::string(path);
-  return quoted;
-}
-
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // The whole content of `fd`, with one byte to spare at the end; or errno's value; or, past
 // `limit` bytes, tooLarge. The buffer never holds more than `limit` + 1 bytes and the one to
