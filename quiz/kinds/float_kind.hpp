@@ -17,8 +17,11 @@ namespace quiz {
 // range"; one too small for the smallest double rounds to zero of its sign, as any other
 // rounding does. Anything else is "parse error".
 //
-// The text form is the shortest that reads back to the same double: "1.5", "1e+300", "-0",
-// "inf", "-inf", "nan".
+// The text form has the fewest digits that read back to the same double (the nearest such
+// digits when several qualify), written plainly ("1.5", "0.001", "10000") unless the form with
+// an exponent is shorter even with its exponent counted as two digits; that exponent has its
+// sign and no padding ("1e-9", "1e+300", "1.5e+20"). A whole number written plainly shows its
+// exact digits ("36028797018963968"). Then "-0", "inf", "-inf", "nan", "-nan".
 struct FloatKind : KindDefaults {
   using Value = double;
   static constexpr std::string_view name = "float";
