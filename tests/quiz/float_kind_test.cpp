@@ -245,6 +245,16 @@ TEST(FloatKind, ReadsRandomDecimalsAsTheStandardLibrary) {
   }
 }
 
+// Digits far past the 800 that can decide, and zeros around them that only move the point.
+TEST(FloatKind, ReadsTextsFarLongerThanTheDigitsThatDecide) {
+  const std::string zeros(100'000, '0');
+  const std::string nines(5'000, '9');
+  for (const std::string& text : {"1" + zeros, "0." + zeros + "1", "0." + zeros + "1e100000",
+                                  "1" + zeros + "e-100000", nines + "e-5000", "0." + nines,
+                                  nines + "e-4692", "1." + zeros + "1", "2." + nines + "e-324"})
+    expectReadAsTheStandardLibrary(text);
+}
+
 // The exact halfway point between a double and the next, written out in full (up to 767
 // significant digits), reads as the even one of the two; a little below it reads as the lower,
 // a little above (one digit past 800 significant ones) as the upper.
