@@ -114,6 +114,41 @@ Wide multiplyWide(std::uint64_t a, std::uint64_t b) {
   return {(a >> 32) * (b >> 32) + (middleA >> 32) + (cross >> 32), (cross << 32) | (low & kHalf)};
 }
 
+// dividend / divisor where the quotient fits in 64 bits (dividend.high < divisor): schoolbook
+// division in two 32-bit steps, each estimated by one 64-bit division from the divisor's
+// leading half and corrected at most twice.
+std::uint64_t divideWide(Wide dividend, std::uint64_t divisor, std::uint64_t& remainder) {
+  constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
+  const int normalize = std::countl_zero(divisor);
+  divisor <<= normalize;
+  const std::uint64_t divisorHigh = divisor >> 32;
+  const std::uint64_t divisorLow = divisor & (kBase - 1);
+  const std::uint64_t top = normalize == 0
+                                ? dividend.high
+                                : (dividend.high << normalize) | (dividend.low >> (64 - normalize));
+  const std::uint64_t rest = dividend.low << normalize;
+  // One 32-bit digit of the quotient of `partial` (the running remainder and the next digit of
+  // the dividend) by the divisor.
+  const auto quotientDigit = [&](std::uint64_t partial, std::uint64_t next) {
+    std::uint64_t digit = partial / divisorHigh;
+    std::uint64_t estimateRest = partial - digit * divisorHigh;
+    while (digit >= kBase || digit * divisorLow > kBase * estimateRest + next) {
+      --digit;
+      estimateRest += divisorHigh;
+      if (estimateRest >= kBase)
+        break;
+    }
+    return digit;
+  };
+  const std::uint64_t restHigh = rest >> 32;
+  const std::uint64_t restLow = rest & (kBase - 1);
+  const std::uint64_t high = quotientDigit(top, restHigh);
+  const std::uint64_t middle = top * kBase + restHigh - high * divisor;  // modulo 2^64, exact
+  const std::uint64_t low = quotientDigit(middle, restLow);
+  remainder = (middle * kBase + restLow - low * divisor) >> normalize;
+  return high * kBase + low;
+}
+
 // whole × 10^exponent for |exponent| <= kWidePowerOfFive, in 128-bit arithmetic: the product by
 // 5^exponent, or a quotient by 5^-exponent of 63 or 64 bits and whether it left a remainder.
 std::optional<double> nearestInWideArithmetic(std::uint64_t whole, std::int64_t exponent) {
@@ -134,16 +169,8 @@ std::optional<double> nearestInWideArithmetic(std::uint64_t whole, std::int64_t 
                              : shift >= 64 ? whole << (shift - 64)
                                            : whole >> (64 - shift);
   const std::uint64_t low = shift >= 64 ? 0 : whole << shift;
-  std::uint64_t remainder = high;
-  std::uint64_t quotient = 0;
-  for (int bit = 63; bit >= 0; --bit) {
-    remainder = (remainder << 1) | ((low >> bit) & 1);
-    quotient <<= 1;
-    if (remainder >= divisor) {
-      remainder -= divisor;
-      quotient |= 1;
-    }
-  }
+  std::uint64_t remainder = 0;
+  const std::uint64_t quotient = divideWide({high, low}, divisor, remainder);
   return roundToDouble(quotient, exponent - shift, remainder != 0);
 }
 
