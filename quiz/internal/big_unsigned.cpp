@@ -101,10 +101,13 @@ void BigUnsigned::shiftLeft(std::size_t bits) {
   trim();
 }
 
-void BigUnsigned::shiftRightOne() {
+void BigUnsigned::shiftRightBy(std::size_t bits) {
+  // Below 32 bits: the remainder's normalization is all that needs it.
+  if (bits == 0)
+    return;
   for (std::size_t i = 0; i < size_; ++i) {
     const std::uint32_t next = i + 1 < size_ ? limbs_[i + 1] : 0;
-    limbs_[i] = (limbs_[i] >> 1) | (next << 31);
+    limbs_[i] = (limbs_[i] >> bits) | (next << (32 - bits));
   }
   trim();
 }
@@ -145,6 +148,63 @@ std::uint32_t BigUnsigned::divideWithRemainder(std::uint32_t divisor) {
   }
   trim();
   return static_cast<std::uint32_t>(remainder);
+}
+
+// Schoolbook division by 32-bit digits: each digit of the quotient is estimated from the
+// leading digits of the remainder and of the divisor, shifted so that its leading bit is set,
+// which makes the estimate at most two too large; the second divisor digit settles most of
+// that, and a subtraction that goes below zero the rest.
+std::uint64_t BigUnsigned::divideSmallQuotient(BigUnsigned divisor) {
+  constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
+  const std::size_t normalize = (32 - divisor.bitLength() % 32) % 32;
+  divisor.shiftLeft(normalize);
+  shiftLeft(normalize);
+  const std::size_t n = divisor.size_;
+  if (size_ < n) {
+    shiftRightBy(normalize);
+    return 0;
+  }
+  checkFits(size_ + 1, kLimbs);
+  limbs_[size_] = 0;
+  const std::uint64_t leading = divisor.limbs_[n - 1];
+  const std::uint64_t second = n >= 2 ? divisor.limbs_[n - 2] : 0;
+  std::uint64_t quotient = 0;
+  for (std::size_t j = size_ - n + 1; j-- > 0;) {
+    const std::uint64_t top = (std::uint64_t{limbs_[j + n]} << 32) | limbs_[j + n - 1];
+    std::uint64_t digit = top / leading;
+    std::uint64_t rest = top % leading;
+    const std::uint64_t next = n >= 2 ? limbs_[j + n - 2] : 0;
+    while (digit >= kBase || digit * second > ((rest << 32) | next)) {
+      --digit;
+      rest += leading;
+      if (rest >= kBase)
+        break;
+    }
+    // limbs [j, j + n] -= digit × divisor
+    std::uint64_t carry = 0;
+    std::uint64_t borrow = 0;
+    for (std::size_t i = 0; i <= n; ++i) {
+      const std::uint64_t product = (i < n ? digit * divisor.limbs_[i] : 0) + carry;
+      carry = product >> 32;
+      const std::uint64_t taken = (product & (kBase - 1)) + borrow;
+      borrow = taken > limbs_[j + i] ? 1 : 0;
+      limbs_[j + i] = static_cast<std::uint32_t>(limbs_[j + i] - taken);
+    }
+    if (borrow != 0) {  // one too many: add the divisor back
+      --digit;
+      std::uint64_t sum = 0;
+      for (std::size_t i = 0; i <= n; ++i) {
+        sum += std::uint64_t{limbs_[j + i]} + (i < n ? divisor.limbs_[i] : 0);
+        limbs_[j + i] = static_cast<std::uint32_t>(sum);
+        sum >>= 32;
+      }
+    }
+    quotient = (quotient << 32) | digit;
+  }
+  size_ = n;
+  trim();
+  shiftRightBy(normalize);
+  return quotient;
 }
 
 int compare(const BigUnsigned& a, const BigUnsigned& b) {

@@ -27,12 +27,13 @@ class BigUnsigned {
   void multiplyByPowerOfFive(std::size_t exponent);
   void multiplyByPowerOfTen(std::size_t exponent);
   void shiftLeft(std::size_t bits);
-  void shiftRightOne();
   void add(const BigUnsigned& other);
   // Requires *this >= other.
   void subtract(const BigUnsigned& other);
   // Divides by `divisor` (not 0) and gives the remainder.
   std::uint32_t divideWithRemainder(std::uint32_t divisor);
+  // Divides by `divisor` (not 0), leaving the remainder, for a quotient below 2^64.
+  std::uint64_t divideSmallQuotient(BigUnsigned divisor);
 
   // -1, 0 or 1 as a is less than, equal to or greater than b.
   friend int compare(const BigUnsigned& a, const BigUnsigned& b);
@@ -40,6 +41,7 @@ class BigUnsigned {
  private:
   static constexpr std::size_t kLimbs = kBits / 32;
   void trim();
+  void shiftRightBy(std::size_t bits);  // fewer than 32
 
   std::array<std::uint32_t, kLimbs> limbs_{};  // least significant first
   std::size_t size_ = 0;                       // limbs in use; the highest is non-zero

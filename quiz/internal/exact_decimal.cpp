@@ -207,15 +207,7 @@ std::optional<double> nearestInBigArithmetic(const DecimalNumber& number) {
     value.shiftLeft(static_cast<std::size_t>(shift));
   else
     divisor.shiftLeft(static_cast<std::size_t>(-shift));
-  divisor.shiftLeft(63);
-  std::uint64_t quotient = 0;
-  for (int bit = 63; bit >= 0; --bit) {
-    if (compare(value, divisor) >= 0) {
-      value.subtract(divisor);
-      quotient |= std::uint64_t{1} << bit;
-    }
-    divisor.shiftRightOne();
-  }
+  const std::uint64_t quotient = value.divideSmallQuotient(divisor);
   return roundToDouble(quotient, exponent - shift, !value.isZero());
 }
 
