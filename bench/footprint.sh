@@ -3,11 +3,13 @@
 # bytes it adds to a static binary. The same small program (three options, a greeting, the
 # arguments left over) is built three ways: with no option library (values fixed), with
 # quiz::options (examples/greet.cpp, the README's program, against the prebuilt static library)
-# and with CLI11 (Debian's libcli11-dev, header-only). Compile time is the median wall time of
-# compiling the one source file to an object, in interleaved rounds; size is the stripped, fully
-# static binary, and "added" is its size beyond the program with no option library. Compile
-# times depend on the machine and its load; the ratio to the program with no option library,
-# from the same interleaved rounds, is the steadier figure.
+# and with CLI11 (Debian's libcli11-dev, header-only). A fourth program is the README's with one
+# float option more (bench/footprint/greet_float.cpp): its size beyond the README's is what
+# FloatKind adds. Compile time is the median wall time of compiling the one source file to an
+# object, in interleaved rounds; size is the stripped, fully static binary, and "added" is its
+# size beyond the program with no option library. Compile times depend on the machine and its
+# load; the ratio to the program with no option library, from the same interleaved rounds, is
+# the steadier figure.
 #
 # Usage, from the repository root:   bash bench/footprint.sh
 # Environment (all optional):
@@ -24,10 +26,11 @@ read -ra FLAGS <<<"${CXXFLAGS:--std=c++20 -O2}"
 readonly FLAGS
 readonly ROUNDS=${FOOTPRINT_ROUNDS:-5}
 readonly BUILD=build-footprint
-readonly PROGRAMS=(plain quiz cli11)
+readonly PROGRAMS=(plain quiz cli11 quiz_float)
 declare -rA SOURCE=([plain]=bench/footprint/greet_plain.cpp [quiz]=examples/greet.cpp
-  [cli11]=bench/footprint/greet_cli11.cpp)
-declare -rA TITLE=([plain]="no option library" [quiz]="**quiz::options**" [cli11]="CLI11")
+  [cli11]=bench/footprint/greet_cli11.cpp [quiz_float]=bench/footprint/greet_float.cpp)
+declare -rA TITLE=([plain]="no option library" [quiz]="**quiz::options**" [cli11]="CLI11"
+  [quiz_float]="quiz::options, one float option")
 readonly LIBRARY=$BUILD/library/targets/quiz/libquiz_options.a
 
 bash tools/install-deps.sh build -- libcli11-dev binutils >&2
@@ -59,7 +62,7 @@ done
 declare -A size
 for program in "${PROGRAMS[@]}"; do
   libraries=()
-  [[ $program == quiz ]] && libraries=("$LIBRARY")
+  [[ $program == quiz* ]] && libraries=("$LIBRARY")
   "$CXX" "${FLAGS[@]}" -static "$BUILD/$program.o" "${libraries[@]}" -o "$BUILD/$program"
   strip "$BUILD/$program"
   size[$program]=$(stat -c %s "$BUILD/$program")
@@ -89,3 +92,6 @@ for program in "${PROGRAMS[@]}"; do
   printf '| %s | %.2f s | %s× | %d KiB | +%d KiB |\n' "${TITLE[$program]}" "${seconds[$program]}" \
     "$ratio" $(((size[$program] + 512) / 1024)) "$added"
 done
+echo
+printf 'FloatKind adds %d bytes (%d KiB) to the static stripped program with quiz::options\n' \
+  $((size[quiz_float] - size[quiz])) $(((size[quiz_float] - size[quiz] + 512) / 1024))

@@ -2,11 +2,14 @@
 // which share no code with them (float: a state machine and strtod; unsigned: 128-bit
 // arithmetic; duration and byte size: exact arithmetic from the written rules). The first byte
 // picks the kind, the rest is the text. A text a kind reads must also read back, unchanged,
-// from the kind's text form of its value.
+// from the kind's text form of its value. A float's text form must be std::to_chars's, with the
+// exponent unpadded, both for a value read and for the text's first eight bytes taken as a
+// double.
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,6 +41,10 @@ bool sameDouble(double a, double b) {
   return a == b && std::signbit(a) == std::signbit(b);
 }
 
+void checkFloatText(double value) {
+  FUZZ_CHECK(quiz::FloatKind{}.format(value) == kindmodels::expectedFloatText(value));
+}
+
 bool sameCount(std::chrono::nanoseconds a, std::chrono::nanoseconds b) {
   return a == b;
 }
@@ -52,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (data[0] % 4) {
     case 0:
       check(quiz::FloatKind{}, text, kindmodels::expectedFloat(text), sameDouble);
+      if (const quiz::Parsed<double> read = quiz::FloatKind{}.parse(text); read.ok())
+        checkFloatText(read.value);
+      if (text.size() >= sizeof(double)) {
+        double value = 0;
+        std::memcpy(&value, text.data(), sizeof value);
+        checkFloatText(value);
+      }
       break;
     case 1:
       check(quiz::UnsignedKind{}, text, kindmodels::expectedUnsigned(text), equal);

@@ -81,6 +81,11 @@ TEST(Bounded, InclusiveBoundsTakeTheirOwnValueAndRefuseTheNextOne) {
       {{"0", ""}, {"-0", ""}, {"5e-324", "must be at most 0"}, {"nan", "must be at most 0"}});
   expectReasons("float at least -0", Floats::atLeast(-0.0),
                 {{"0", ""}, {"-0", ""}, {"-5e-324", "must be at least -0"}});
+  // The bound is shown as a user would type it, with no padding in the exponent.
+  expectReasons("float at least 1e-9", Floats::atLeast(1e-9),
+                {{"1e-9", ""}, {"0.000000000999", "must be at least 1e-9"}});
+  expectReasons("float at most 1e300", Floats::atMost(1e300),
+                {{"1e300", ""}, {"1e301", "must be at most 1e+300"}});
   expectReasons("float at least inf", Floats::atLeast(kInfinity),
                 {{"inf", ""}, {"1.7976931348623157e308", "must be at least inf"}});
   expectReasons("duration 1ms..1h", Durations(1ms, 1h),

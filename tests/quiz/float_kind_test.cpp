@@ -1,13 +1,18 @@
-// FloatKind: its grammar against a model of it and strtod, its boundaries, its text form.
+// FloatKind: its grammar against a model of it and strtod, its boundaries, its text form; its
+// reading against strtod and std::from_chars, its writing against std::to_chars.
 #include "quiz/kinds/float_kind.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +45,16 @@ TEST(FloatKind, ReadsTheGrammarAndShowsTheShortestText) {
       {"0.1", "", "0.1"},
       {"1_000.000_5", "", "1000.0005"},
       {"1e1_0", "", "1e+10"},
+      {"1e-9", "", "1e-9"},  // the exponent unpadded
+      {"-1e-4", "", "-1e-4"},
+      {"2.5e-7", "", "2.5e-7"},
+      {"1e5", "", "1e+5"},
+      {"1.5e20", "", "1.5e+20"},
+      {"1e22", "", "1e+22"},
+      {"0.001", "", "0.001"},  // plain where it is as short as with a two-digit exponent
+      {"10000", "", "10000"},
+      {"123456789", "", "123456789"},
+      {"0.000123", "", "0.000123"},
       {"1E+2", "", "100"},
       {"1e308", "", "1e+308"},
       {"1.7976931348623157e308", "", "1.7976931348623157e+308"},
@@ -138,6 +153,142 @@ TEST(FloatKind, ItsTextFormReadsBackToTheSameDouble) {
     const Parsed<double> back = FloatKind{}.parse(text);
     ASSERT_TRUE(back.ok()) << text;
     EXPECT_TRUE(sameDouble(back.value, value)) << text;
+  }
+}
+
+// ---- against the standard library ---------------------------------------------------------
+
+// Doubles where conversions go wrong first: powers of two (the double below is nearer than the
+// one above), their neighbours, the ends of the subnormal and normal ranges, powers of ten and
+// small integers.
+std::vector<double> edgeDoubles() {
+  std::vector<double> values;
+  const auto withNeighbours = [&](double value) {
+    values.push_back(std::nextafter(value, 0.0));
+    values.push_back(value);
+    values.push_back(std::nextafter(value, std::numeric_limits<double>::infinity()));
+  };
+  for (int power = -1074; power <= 1023; ++power)
+    withNeighbours(std::ldexp(1.0, power));
+  for (int power = -323; power <= 308; ++power)
+    withNeighbours(std::strtod(("1e" + std::to_string(power)).c_str(), nullptr));
+  for (int multiple = 1; multiple <= 1000; ++multiple)
+    values.push_back(multiple * std::numeric_limits<double>::denorm_min());
+  withNeighbours(std::numeric_limits<double>::min());
+  values.push_back(std::numeric_limits<double>::max());
+  for (int whole = 1; whole <= 100'000; ++whole)
+    values.push_back(whole);
+  return values;
+}
+
+TEST(FloatKind, WritesTheDigitsStdToCharsWrites) {
+  for (const double value : edgeDoubles()) {
+    ASSERT_EQ(FloatKind{}.format(value), kindmodels::expectedFloatText(value)) << value;
+    ASSERT_EQ(FloatKind{}.format(-value), kindmodels::expectedFloatText(-value)) << value;
+  }
+  std::mt19937_64 generator(20261218);
+  for (int i = 0; i < 2'000'000; ++i) {
+    const std::uint64_t bits = generator();
+    const double value = std::bit_cast<double>(bits);
+    ASSERT_EQ(FloatKind{}.format(value), kindmodels::expectedFloatText(value)) << std::hex << bits;
+  }
+}
+
+// Reads `text` (no sign, no underscores) as strtod and std::from_chars read it: the same double,
+// or out of range where they overflow; below the smallest double is zero.
+void expectReadAsTheStandardLibrary(const std::string& text) {
+  const kindmodels::Expected<double> strtod = kindmodels::expectedFloat(text);
+  const Parsed<double> parsed = FloatKind{}.parse(text);
+  ASSERT_EQ(parsed.failure, strtod.failure) << text;
+  if (!parsed.ok())
+    return;
+  ASSERT_TRUE(sameDouble(parsed.value, strtod.value)) << text;
+  double fromChars = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fromChars);
+  if (error == std::errc{}) {
+    ASSERT_TRUE(sameDouble(parsed.value, fromChars)) << text;
+  } else {
+    ASSERT_EQ(parsed.value, 0) << text;  // from_chars gives no value for underflow
+  }
+}
+
+// A decimal text of 1 to 25 digits, now and then hundreds; zeros in front now and then, the point
+// anywhere or nowhere, an exponent that puts the number anywhere from below the smallest double
+// to beyond the largest.
+std::string randomDecimal(std::mt19937_64& generator) {
+  const auto below = [&](std::uint64_t bound) { return generator() % bound; };
+  std::string digits(below(4) == 0 ? std::string(below(30), '0') : "");
+  const std::size_t count = below(50) == 0 ? 700 + below(200) : 1 + below(25);
+  for (std::size_t i = 0; i < count; ++i)
+    digits += static_cast<char>('0' + below(10));
+  const std::size_t point = below(digits.size() + 2);
+  std::string text = digits.substr(0, point);
+  if (point <= digits.size())
+    text.append(".").append(digits.substr(point));
+  if (below(5) == 0)
+    return text;
+  const auto exponent = static_cast<std::int64_t>(below(720)) - 360 -
+                        static_cast<std::int64_t>(std::min(point, digits.size()));
+  return text.append("e").append(std::to_string(exponent));
+}
+
+TEST(FloatKind, ReadsRandomDecimalsAsTheStandardLibrary) {
+  std::mt19937_64 generator(1812);
+  for (int i = 0; i < 1'000'000; ++i)
+    expectReadAsTheStandardLibrary(randomDecimal(generator));
+  // Up to 19 digits with an exponent up to 27 away: a double's digits, near its neighbours.
+  for (int i = 0; i < 300'000; ++i) {
+    const std::uint64_t digits = generator() >> (generator() % 64);
+    const auto exponent = static_cast<int>(generator() % 55) - 27;
+    expectReadAsTheStandardLibrary(
+        std::to_string(digits).append("e").append(std::to_string(exponent)));
+  }
+}
+
+// Digits far past the 800 that can decide, and zeros around them that only move the point.
+TEST(FloatKind, ReadsTextsFarLongerThanTheDigitsThatDecide) {
+  const std::string zeros(100'000, '0');
+  const std::string nines(5'000, '9');
+  for (const std::string& text : {"1" + zeros, "0." + zeros + "1", "0." + zeros + "1e100000",
+                                  "1" + zeros + "e-100000", nines + "e-5000", "0." + nines,
+                                  nines + "e-4692", "1." + zeros + "1", "2." + nines + "e-324"})
+    expectReadAsTheStandardLibrary(text);
+}
+
+// The exact halfway point between a double and the next, written out in full (up to 767
+// significant digits), reads as the even one of the two; a little below it reads as the lower,
+// a little above (one digit past 800 significant ones) as the upper.
+TEST(FloatKind, ReadsHalfwayPointsToTheEvenNeighbour) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) {
+    GTEST_SKIP() << "needs a long double that holds a halfway point exactly";
+  } else {
+    std::vector<double> values = edgeDoubles();
+    std::mt19937_64 generator(5);
+    for (int i = 0; i < 20'000; ++i)
+      values.push_back(std::fabs(std::bit_cast<double>(generator() & ~(std::uint64_t{1} << 63))));
+    std::vector<char> buffer(1000);
+    for (const double value : values) {
+      if (!std::isfinite(value))
+        continue;
+      const double next = std::nextafter(value, std::numeric_limits<double>::infinity());
+      const long double upper = std::isinf(next) ? std::ldexp(1.0L, 1024) : next;
+      const long double halfway = value + (upper - value) / 2;
+      std::snprintf(buffer.data(), buffer.size(), "%.800Le", halfway);
+      const std::string exact(buffer.data());
+      const std::size_t e = exact.find('e');
+      expectReadAsTheStandardLibrary(exact);
+      expectReadAsTheStandardLibrary(exact.substr(0, 30) + exact.substr(e));
+      expectReadAsTheStandardLibrary(exact.substr(0, e) + "0001" + exact.substr(e));
+      // Rounded to 16 to 19 digits: within a digit of the halfway point, on either side.
+      for (const int precision : {15, 16, 17, 18}) {
+        std::snprintf(buffer.data(), buffer.size(), "%.*Le", precision, halfway);
+        expectReadAsTheStandardLibrary(buffer.data());
+      }
+      if (!std::isinf(next)) {
+        const double even = (std::bit_cast<std::uint64_t>(value) & 1) == 0 ? value : next;
+        ASSERT_EQ(FloatKind{}.parse(exact).value, even) << exact;
+      }
+    }
   }
 }
 

@@ -166,6 +166,19 @@ TEST(FloatingKind, ReadsLongDoubleToItsOwnLimits) {
   EXPECT_EQ(kind.parse("1e99999").failure, "value out of range");
 }
 
+// Every floating type writes an exponent as a double does: its sign, and no padding.
+TEST(FloatingKind, WritesExponentsUnpaddedAsADoubleDoes) {
+  EXPECT_EQ(FloatingKind<float>().format(1e-9f), "1e-9");
+  EXPECT_EQ(FloatingKind<float>().format(1.5e20f), "1.5e+20");
+  EXPECT_EQ(FloatingKind<float>().format(-2.5e-7f), "-2.5e-7");
+  EXPECT_EQ(FloatingKind<long double>().format(1e-9L), "1e-9");
+  EXPECT_EQ(FloatingKind<long double>().format(1e300L), "1e+300");
+  EXPECT_EQ(FloatingKind<long double>().format(1e-4000L), "1e-4000");
+  EXPECT_EQ(FloatingKind<double>().format(1e-9), "1e-9");
+  for (const float value : {-0.0f, std::numeric_limits<float>::infinity(), 0.5f, 1234.5f})
+    EXPECT_EQ(FloatingKind<float>().format(value), FloatKind().format(value)) << value;
+}
+
 TEST(FloatingKind, DeclaresFromAFloatAndReportsAsEveryKind) {
   OptionSet options;
   float* ratio = options.declare("ratio", 0.25f, Usage("a ratio"));

@@ -1,6 +1,7 @@
 // Models of the grammars of the numeric kinds, written from their documented rules and sharing
 // no code with them: the kinds' tests and the fuzz_kinds target compare each kind with its model.
-//   float:     a state machine for the grammar, then strtod for the value;
+//   float:     a state machine for the grammar, then strtod for the value; std::to_chars for
+//              the text form;
 //   unsigned:  a left-to-right reading in 128-bit arithmetic;
 //   duration and byte size: exact arithmetic on the digit strings, in 128 bits, with the rules
 //              for whole results taken from divisibility.
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -137,6 +139,18 @@ inline Expected<double> expectedFloat(std::string_view text) {
   if (errno == ERANGE && std::isinf(value))
     return {"value out of range"};
   return {{}, value};
+}
+
+// The shortest text that reads back, as std::to_chars writes it, with the exponent's padding
+// to two digits taken out: "1e-09" is "1e-9", "1e+300" stays.
+inline std::string expectedFloatText(double value) {
+  std::array<char, 64> buffer;
+  const std::string written(buffer.data(),
+                            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
+  const std::size_t e = written.find('e');
+  if (e == std::string::npos || written[e + 2] != '0')
+    return written;
+  return written.substr(0, e + 2) + written.substr(e + 3);
 }
 
 // ---- unsigned -------------------------------------------------------------------------------
