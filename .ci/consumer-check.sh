@@ -93,9 +93,10 @@ readonly PUBLIC_HEADERS=(quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/o
   quiz/quote.hpp quiz/settings.hpp quiz/internal/arena.hpp quiz/internal/option_record.hpp
   quiz/internal/program_fault.hpp
   quiz/kinds/bounded_kind.hpp quiz/kinds/byte_size_kind.hpp quiz/kinds/callback_kind.hpp
-  quiz/kinds/choice_kind.hpp quiz/kinds/duration_kind.hpp quiz/kinds/float_kind.hpp
-  quiz/kinds/list_kind.hpp quiz/kinds/path_kind.hpp quiz/kinds/unsigned_kind.hpp
-  quiz/presentation/completion.hpp quiz/presentation/man_page.hpp quiz/config.hpp)
+  quiz/kinds/choice_kind.hpp quiz/kinds/chrono_duration_kind.hpp quiz/kinds/default_kind.hpp
+  quiz/kinds/duration_kind.hpp quiz/kinds/float_kind.hpp quiz/kinds/integral_kind.hpp
+  quiz/kinds/list_kind.hpp quiz/kinds/mapped_choice_kind.hpp quiz/kinds/path_kind.hpp
+  quiz/kinds/unsigned_kind.hpp quiz/presentation/completion.hpp quiz/presentation/man_page.hpp quiz/config.hpp)
 installed=$(cd "$scratch/prefix/include" && find . -type f | sed 's@^\./@@' | sort)
 expected=$(printf '%s\n' "${PUBLIC_HEADERS[@]}" | sort)
 [[ $installed == "$expected" ]] ||
