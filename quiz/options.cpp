@@ -412,7 +412,7 @@ ScanOutcome OptionSet::scan(ArgList args) {
                         internal::errorNaming("flag needs an argument: ", "-", option->texts.name),
                         argument);
     }
-    if (option->request != ScanOutcome::Kind::completed) {
+    if (option->request != ScanOutcome::Kind::completed) [[unlikely]] {
       ScanOutcome request = extension_->requested(*option, value, {});
       if (request.kind == ScanOutcome::Kind::error)
         return placeError(extension_, std::move(request), args[next - 1]);
