@@ -8,8 +8,9 @@
 // It also reads a configuration file in TOML, when built with quiz::config: the file named by
 // --config FILE, or else $XDG_CONFIG_HOME/imgconv/config.toml (~/.config/... without it) when it
 // exists. Its keys are the long option names (tags for --tag, as an array; verbose as a count);
-// the output and the inputs are not configurable. The environment and the arguments override
-// it. --print-config writes the values that a run would use as such a file to standard output.
+// the output, the inputs and --config itself are not configurable. The environment and the
+// arguments override it. --print-config, a request of the program's own, writes the values that
+// a run would use as such a file to standard output, needing neither --output nor an INPUT.
 //
 //   imgconv [options] INPUT...
 //
@@ -53,63 +54,6 @@ std::string joined(const std::vector<std::string>& words) {
     text.append(i == 0 ? "" : " ").append(words[i]);
   return text;
 }
-
-#if IMGCONV_CONFIG_FILES
-// --config FILE, --config=FILE and --print-config, taken out of the arguments before the scan
-// rather than declared, so that the listing, the completion scripts and every message stay as
-// they were before the program read configuration files; the arguments left to scan.
-struct ConfigArguments {
-  std::optional<std::string> file;
-  bool print = false;
-  std::vector<const char*> rest;
-  bool missingFile = false;  // --config came last, without its value
-};
-
-// Whether `argument` takes the next argument as its value: a long option that takes a value and
-// has no "=value", or a cluster of short ones whose last takes a value.
-bool takesNextArgument(const quiz::OptionSet& options, std::string_view argument) {
-  if (argument.starts_with("--")) {
-    const std::optional<quiz::OptionInfo> option = options.lookup(argument.substr(2));
-    return option && option->takesValue;
-  }
-  if (!argument.starts_with("-"))
-    return false;
-  for (std::size_t at = 1; at < argument.size(); ++at) {
-    const std::optional<quiz::OptionInfo> option = options.lookup(argument.substr(at, 1));
-    if (!option)
-      return false;
-    if (option->takesValue)
-      return at + 1 == argument.size();
-  }
-  return false;
-}
-
-ConfigArguments takeConfigArguments(const quiz::OptionSet& options, quiz::ArgList args) {
-  ConfigArguments taken;
-  for (std::size_t at = 0; at < args.size(); ++at) {
-    const std::string_view argument = args[at];
-    if (argument == "--") {
-      taken.rest.insert(taken.rest.end(), args.begin() + static_cast<long>(at), args.end());
-      break;
-    }
-    if (argument == "--print-config") {
-      taken.print = true;
-    } else if (argument == "--config") {
-      if (at + 1 == args.size())
-        taken.missingFile = true;
-      else
-        taken.file = args[++at];
-    } else if (argument.starts_with("--config=")) {
-      taken.file = std::string(argument.substr(9));
-    } else {
-      taken.rest.push_back(args[at]);
-      if (takesNextArgument(options, argument) && at + 1 < args.size())
-        taken.rest.push_back(args[++at]);
-    }
-  }
-  return taken;
-}
-#endif
 
 }  // namespace
 
@@ -174,30 +118,37 @@ int main(int argc, char** argv) {
   std::vector<std::string>* inputs = options.declareVariadic<quiz::StringKind>(
       "INPUT", Usage("an image to convert"), quiz::Presence::required);
 
+#if IMGCONV_CONFIG_FILES
+  const std::string* configFile =
+      options.declare<quiz::StringKind>("config", "", Usage("read the settings from FILE"));
+  options.setPlaceholder("config", "FILE");
+  options.declareRequest("print-config",
+                         Usage("write the settings a run would use as TOML and exit"));
+#endif
+
   quiz::FdSink out(STDOUT_FILENO);
   quiz::FdSink err(STDERR_FILENO);
 #if IMGCONV_CONFIG_FILES
-  const ConfigArguments config =
-      takeConfigArguments(options, quiz::argumentsAfterProgramName(argc, argv));
-  if (config.missingFile)
-    return quiz::reportScanStop(
-        {quiz::ScanOutcome::Kind::error, "option needs an argument: --config"}, options, "imgconv",
-        err, out);
-  const quiz::ScanOutcome outcome = options.scan(config.rest);
-  if (!outcome.completed())
+  const quiz::ScanOutcome outcome = options.scan(quiz::argumentsAfterProgramName(argc, argv));
+  // --print-config is answered once the arguments and the environment are read, and the file
+  // after them, as for a run.
+  const bool printConfig =
+      outcome.kind == quiz::ScanOutcome::Kind::requested && outcome.message == "print-config";
+  if (!outcome.completed() && !printConfig)
     return quiz::reportScanStop(outcome, options, "imgconv", err, out);
   // Read after the scan, so that a request (--help) never depends on the file; the file sets
   // only what the environment and the arguments left at its default.
-  const quiz::ConfigRules rules{.notConfigurable = {"output"}, .extraKeys = {{"tags", "tag"}}};
+  const quiz::ConfigRules rules{.notConfigurable = {"output", "config"},
+                                .extraKeys = {{"tags", "tag"}}};
   const std::optional<std::string> userFile = quiz::userConfigFile("imgconv");
   quiz::ScanOutcome read;
-  if (config.file)
-    read = quiz::readConfigFile(options, *config.file, quiz::ConfigPresence::required, rules);
+  if (options.wasSet("config"))
+    read = quiz::readConfigFile(options, *configFile, quiz::ConfigPresence::required, rules);
   else if (userFile)
     read = quiz::readConfigFile(options, *userFile, quiz::ConfigPresence::optional, rules);
   if (!read.completed())
     return quiz::reportScanStop(read, options, "imgconv", err, out);
-  if (config.print) {
+  if (printConfig) {
     out.write(quiz::configText(options, quiz::ConfigValues::all, rules));
     return 0;
   }

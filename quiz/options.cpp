@@ -412,11 +412,13 @@ ScanOutcome OptionSet::scan(ArgList args) {
                         internal::errorNaming("flag needs an argument: ", "-", option->texts.name),
                         argument);
     }
-    if (option->request != ScanOutcome::Kind::completed) {
+    if (option->request != ScanOutcome::Kind::completed) [[unlikely]] {
       ScanOutcome request = extension_->requested(*option, value, {});
       if (request.kind == ScanOutcome::Kind::error)
         return placeError(extension_, std::move(request), args[next - 1]);
-      return request;
+      if (!request.completed())
+        return request;
+      continue;  // the program's own request, answered at the end of the scan
     }
     if (std::optional<ScanOutcome> refused = internal::assignOrRefuse(*option, value, true))
       return placeError(extension_, *std::move(refused), args[next - 1]);
@@ -468,6 +470,7 @@ int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
   constexpr int kErrorStatus = 2;
   switch (outcome.kind) {
     case ScanOutcome::Kind::completed:
+    case ScanOutcome::Kind::requested:  // the program answers its own requests
       return 0;
     case ScanOutcome::Kind::helpRequested:
       options.writeListing(help, programName);

@@ -180,6 +180,16 @@ class OptionSet {
   // that holds "=" or a NUL byte is a fault of the program.
   void setEnvironmentVariable(std::string_view name, std::string_view variable);
 
+  // Declares an option that asks the program for something of its own ("--print-config")
+  // instead of setting a value; the listing shows it as a switch. Met in a scan, it is kept and
+  // the scan reads on, so that the options and the environment hold what a run would use; the
+  // scan then ends with ScanOutcome::Kind::requested and the option's name in `message`, however
+  // many required options and positionals are missing. A help, version or completion request or
+  // an error met before the end ends the scan first; of two such options, the first met wins.
+  // A value given to it ("--print-config=x") is an error; set() refuses it, and the environment
+  // never sets it. Makes the set one with settings, as any per-option setting does.
+  void declareRequest(std::string_view name, Usage usage);
+
   // Why `name` cannot be declared (the message declare would write), or nothing if it can.
   std::optional<std::string> checkName(std::string_view name) const;
 
@@ -265,10 +275,11 @@ class OptionSet {
   // The slot of the name, or the free slot where it would go.
   std::size_t slotOf(std::string_view name, std::uint64_t nameHash) const;
   std::string_view copyText(std::string_view text);
-  // Declares an option that ends a scan with `request` when met (the version and completion
-  // options); set() refuses it with `refusal`. With `words`, it takes one of them as its value.
-  void declareRequest(std::string_view name, Usage usage, ScanOutcome::Kind request,
-                      std::string_view refusal, std::span<const std::string> words);
+  // Declares an option that asks for `request` when met (the version and completion options, a
+  // program's own request); set() refuses it with `refusal`. With `words`, it takes one of them
+  // as its value.
+  void addRequest(std::string_view name, Usage usage, ScanOutcome::Kind request,
+                  std::string_view refusal, std::span<const std::string> words);
 
   // The per-option settings, for the calls by name and the handles alike.
   void addAliasTo(OptionRecord& option, std::string_view alias);

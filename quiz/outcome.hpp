@@ -10,12 +10,20 @@ namespace quiz {
 struct ScanOutcome {
   // helpRequested, versionRequested and completionRequested: a request ended the scan (a help
   // name; the set's version option, Settings::version; its completion option,
-  // Settings::completion).
-  enum class Kind { completed, helpRequested, error, versionRequested, completionRequested };
+  // Settings::completion). requested: a request option the program declared
+  // (OptionSet::declareRequest), which the program answers itself.
+  enum class Kind {
+    completed,
+    helpRequested,
+    error,
+    versionRequested,
+    completionRequested,
+    requested
+  };
 
   Kind kind = Kind::completed;
   // For an error, its one-line message without a line feed; for a completion request, the
-  // shell's name.
+  // shell's name; for a program's own request, the name its option was declared with.
   std::string message;
 
   bool completed() const { return kind == Kind::completed; }

@@ -108,9 +108,10 @@ class SetExtension {
   // The outcome a request option (the version, a completion script) ends the scan with. One that
   // takes a value (a shell's name) takes one of the words it offers, which the outcome carries;
   // any other value is an error naming the option as `subject` does ("option --completion");
-  // empty, as the single-dash style does.
+  // empty, as the single-dash style does. A completed outcome: the request is the program's
+  // own, kept for the end of the scan, and the scan reads on.
   virtual ScanOutcome requested(const OptionRecord& option, std::string_view value,
-                                std::string_view subject) const = 0;
+                                std::string_view subject) = 0;
   // reportScanStop's answer to a request the settings declared (the version line, a completion
   // script), and the exit status.
   virtual int answerRequest(const OptionSet& set, const ScanOutcome& request, TextSink& help,

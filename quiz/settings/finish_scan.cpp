@@ -38,6 +38,8 @@ std::size_t argumentsTaken(const OptionExtras& positional, std::size_t left, std
 ScanEnd SettingsExtension::finishScan(RecordChain options, ArgList rest) {
   const ArgList positionals = collectPositionals(rest);
   ScanEnd end = assignDeclaredPositionals(positionals);
+  if (pendingRequest_ != nullptr)
+    return answerOwnRequest(options, std::move(end));
   if (!end.outcome.completed())
     return end;
   if (anyEnvironment_)
@@ -121,6 +123,16 @@ ScanOutcome SettingsExtension::checkRequired(RecordChain options) const {
     }
   }
   return {};
+}
+
+// The options and the environment hold what a run would use, but a missing, refused or
+// unexpected positional or a missing required option does not block the request: the program
+// answers it without them. A refused variable is an error, as in a run.
+ScanEnd SettingsExtension::answerOwnRequest(RecordChain options, ScanEnd end) const {
+  end.outcome = anyEnvironment_ ? readEnvironment(options) : ScanOutcome{};
+  if (end.outcome.completed())
+    end.outcome = {ScanOutcome::Kind::requested, std::string(pendingRequest_->texts.name)};
+  return end;
 }
 
 }  // namespace quiz::internal

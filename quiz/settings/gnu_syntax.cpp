@@ -209,12 +209,16 @@ std::optional<ScanOutcome> SettingsExtension::readShortOptions(OptionSet& set, A
   return std::nullopt;
 }
 
-// A request option's outcome, or the error for a value it does not offer.
-ScanOutcome SettingsExtension::answer(const OptionRecord& option, std::string_view value,
-                                      const Typed& typed, const char* argument) const {
+// A request option's outcome, or the error for a value it does not offer; nothing when the
+// request is the program's own and the scan reads on.
+std::optional<ScanOutcome> SettingsExtension::answer(const OptionRecord& option,
+                                                     std::string_view value, const Typed& typed,
+                                                     const char* argument) {
   ScanOutcome request = requested(option, value, typed.subject());
   if (request.kind == ScanOutcome::Kind::error)
     return placed(std::move(request), argument);
+  if (request.completed())
+    return std::nullopt;
   return request;
 }
 

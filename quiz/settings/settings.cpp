@@ -44,14 +44,12 @@ std::size_t terminalWidth(const TextSink& sink) {
 
 // An option that asks for something instead of setting a value; set() refuses it. The version
 // option stands alone, and any value given to it is ignored; the completion option takes one of
-// the shells' names.
+// the shells' names; a program's own request stands alone and refuses a value.
 class RequestRecord final : public OptionRecord {
  public:
   RequestRecord(const internal::OptionTexts& copiedTexts, ScanOutcome::Kind asked,
                 std::string_view refusal, std::span<const std::string> words)
-      : OptionRecord(copiedTexts, true, words.empty() ? kAlone : kTakesWord),
-        refusal_(refusal),
-        words_(words) {
+      : OptionRecord(copiedTexts, true, traitsFor(asked, words)), refusal_(refusal), words_(words) {
     kindWord = words.empty() ? "bool" : "bash|zsh|fish";
     request = asked;
   }
@@ -60,13 +58,36 @@ class RequestRecord final : public OptionRecord {
   std::span<const std::string> words() const override { return words_; }
 
  private:
+  static const internal::KindTraits& traitsFor(ScanOutcome::Kind asked,
+                                               std::span<const std::string> words) {
+    if (!words.empty())
+      return kTakesWord;
+    return asked == ScanOutcome::Kind::requested ? kOwnRequest : kAlone;
+  }
+
   static constexpr internal::KindTraits kAlone{"true", false, ValueMessage::boolean, false,
                                                nullptr};
+  // Its stand-alone text is told from a value given to it by where it lies (ownRequest).
+  static constexpr internal::KindTraits kOwnRequest{"true", false, ValueMessage::general, false,
+                                                    nullptr};
   static constexpr internal::KindTraits kTakesWord{std::nullopt, false, ValueMessage::general,
                                                    false, nullptr};
   std::string_view refusal_;
   std::span<const std::string> words_;
 };
+
+// The error for a value a request option does not take, naming the option as `subject` does
+// ("option --completion"), or as the single-dash style does when it is empty.
+ScanOutcome refusedRequestValue(const OptionRecord& option, std::string_view value,
+                                std::string_view subject, std::string_view reason) {
+  std::string message = internal::refusedValueOpening(option.traits->badValueMessage, value);
+  if (subject.empty())
+    message.append("flag ").append(internal::shownName("-", option.texts.name));
+  else
+    message.append(subject);
+  message.append(": ").append(reason);
+  return internal::errorOutcome(std::move(message));
+}
 
 // The shells a completion script can be written for.
 std::span<const std::string> shellNames() {
@@ -92,6 +113,7 @@ void SettingsExtension::startScan(ArgList args) {
   // The last scan's list stays as it is while this scan may be reading it.
   collected_.swap(collectedBefore_);
   collected_.clear();
+  pendingRequest_ = nullptr;
   files_.startScan(args);
   if (settings_.style == Style::gnu) {
     const EnvironmentLookup lookup =
@@ -176,7 +198,9 @@ void SettingsExtension::writeListing(const OptionSet& set, RecordChain options, 
 }
 
 ScanOutcome SettingsExtension::requested(const OptionRecord& option, std::string_view value,
-                                         std::string_view subject) const {
+                                         std::string_view subject) {
+  if (option.request == ScanOutcome::Kind::requested)
+    return ownRequest(option, value, subject);
   const std::span<const std::string> words = option.words();
   if (words.empty())
     return {option.request, {}};
@@ -185,13 +209,18 @@ ScanOutcome SettingsExtension::requested(const OptionRecord& option, std::string
   std::string reason = "must be one of ";
   for (std::size_t i = 0; i < words.size(); ++i)
     reason.append(i == 0 ? "" : ", ").append(words[i]);
-  std::string message = refusedValueOpening(option.traits->badValueMessage, value);
-  if (subject.empty())
-    message.append("flag ").append(shownName("-", option.texts.name));
-  else
-    message.append(subject);
-  message.append(": ").append(reason);
-  return errorOutcome(std::move(message));
+  return refusedRequestValue(option, value, subject, reason);
+}
+
+// The scan reads on and ends with the first such request met (finishScan). The value is the
+// option's stand-alone text unless the user gave one, which lies elsewhere.
+ScanOutcome SettingsExtension::ownRequest(const OptionRecord& option, std::string_view value,
+                                          std::string_view subject) {
+  if (value.data() != option.traits->valueWhenAlone->data())
+    return refusedRequestValue(option, value, subject, "it takes no value");
+  if (pendingRequest_ == nullptr)
+    pendingRequest_ = &option;
+  return {};
 }
 
 // A program may make a version request of its own; a set without a version line answers it with
@@ -258,13 +287,13 @@ OptionSet::OptionSet(const Settings& settings, std::span<std::byte> memory) : ar
     extension.noteEnvironment();
   kept.completionOption = copyText(settings.completionOption);
   if (!kept.version.empty())
-    declareRequest(kept.versionOption, Usage("print the version and exit"),
-                   ScanOutcome::Kind::versionRequested,
-                   "the version is asked for by the command line only", {});
+    addRequest(kept.versionOption, Usage("print the version and exit"),
+               ScanOutcome::Kind::versionRequested,
+               "the version is asked for by the command line only", {});
   if (kept.completion != nullptr)
-    declareRequest(kept.completionOption, Usage("write the shell's completion script and exit"),
-                   ScanOutcome::Kind::completionRequested,
-                   "a completion script is asked for by the command line only", shellNames());
+    addRequest(kept.completionOption, Usage("write the shell's completion script and exit"),
+               ScanOutcome::Kind::completionRequested,
+               "a completion script is asked for by the command line only", shellNames());
 }
 
 internal::SettingsExtension& OptionSet::ensureSettings() {
@@ -294,8 +323,15 @@ std::string_view OptionSet::copyText(std::string_view text) {
   return {copy, text.size()};
 }
 
-void OptionSet::declareRequest(std::string_view name, Usage usage, ScanOutcome::Kind request,
-                               std::string_view refusal, std::span<const std::string> words) {
+void OptionSet::declareRequest(std::string_view name, Usage usage) {
+  // The extension answers the request and keeps it while the scan reads on.
+  ensureSettings();
+  addRequest(name, usage, ScanOutcome::Kind::requested,
+             "a request is made on the command line only", {});
+}
+
+void OptionSet::addRequest(std::string_view name, Usage usage, ScanOutcome::Kind request,
+                           std::string_view refusal, std::span<const std::string> words) {
   const FreeSlot slot = freeSlotFor(name);
   internal::OptionTexts texts{name, usage.text, words.empty() ? "false" : ""};
   void* memory = placeRecord(texts, sizeof(RequestRecord), alignof(RequestRecord));

@@ -58,7 +58,7 @@ class SettingsExtension final : public SetExtension {
   void writeListing(const OptionSet& set, RecordChain options, TextSink& sink,
                     std::string_view programName) const override;
   ScanOutcome requested(const OptionRecord& option, std::string_view value,
-                        std::string_view subject) const override;
+                        std::string_view subject) override;
   int answerRequest(const OptionSet& set, const ScanOutcome& request, TextSink& help,
                     TextSink& errors, std::string_view programName) const override;
   void reportError(const OptionSet& set, std::string_view message, TextSink& errors,
@@ -90,8 +90,12 @@ class SettingsExtension final : public SetExtension {
     std::optional<ScanOutcome> stop;
   };
   Unlisted withoutExactName(OptionSet& set, std::string_view name, const char* argument) const;
-  ScanOutcome answer(const OptionRecord& option, std::string_view value, const Typed& typed,
-                     const char* argument) const;
+  std::optional<ScanOutcome> answer(const OptionRecord& option, std::string_view value,
+                                    const Typed& typed, const char* argument);
+  // A program's own request: kept as this scan's answer if it is the first, or refused with a
+  // value given to it.
+  ScanOutcome ownRequest(const OptionRecord& option, std::string_view value,
+                         std::string_view subject);
   ScanOutcome missingValue(const Typed& typed, const char* argument) const;
   ScanOutcome refused(const OptionRecord& option, std::string_view value, std::string_view reason,
                       const Typed& typed, const char* argument) const;
@@ -111,6 +115,8 @@ class SettingsExtension final : public SetExtension {
   ScanEnd assignDeclaredPositionals(ArgList positionals);
   ScanOutcome readEnvironment(RecordChain options) const;  // sources/environment.cpp
   ScanOutcome checkRequired(RecordChain options) const;
+  // The end of a scan that met a program's own request.
+  ScanEnd answerOwnRequest(RecordChain options, ScanEnd end) const;
   // How the GNU style's messages name an option of their own accord: "--output" by its long name,
   // or "-o" when it has only a short one.
   static std::string gnuSpelling(const OptionRecord& option);
@@ -135,6 +141,8 @@ class SettingsExtension final : public SetExtension {
   std::bitset<256> longInitials_;
   std::bitset<64> longLengths_;
   std::size_t namesCounted_ = 0;
+  // The first of the program's own request options this scan met, answered at its end.
+  const OptionRecord* pendingRequest_ = nullptr;
   bool anyRequired_ = false;
   bool anyEnvironment_ = false;
   // Each variable an option is read from, and that option: no two options share one.

@@ -1,6 +1,6 @@
-// Values from the environment, option files and the version option: tables of scans against
-// hand-written results, the messages that name a variable or a file's line, where each value
-// came from, and what the listing and reporting show.
+// Values from the environment, option files, the version option and a program's own request
+// options: tables of scans against hand-written results, the messages that name a variable or a
+// file's line, where each value came from, and what the listing and reporting show.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -1179,6 +1179,198 @@ TEST_F(Version, SettingItByNameIsAnError) {
   EXPECT_FALSE(options.wasSet("version"));
   const Argv argv{"-v"};
   EXPECT_TRUE(options.scan(argv.list()).completed());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A program's own request option (--print-config): met, it is kept and the scan reads on; the
+// scan ends with it unless another request or an error ends it first.
+
+struct OwnRequestCase {
+  std::string label;
+  Style style;
+  std::vector<std::string> args;
+  ScanOutcome::Kind kind;
+  std::string message = {};  // the request's name, or the error's message
+  std::int64_t n = 0;        // as the scan left it
+  std::string file = {};     // the declared positional, likewise
+};
+
+void PrintTo(const OwnRequestCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class OwnRequestTable : public testing::TestWithParam<OwnRequestCase> {};
+
+// A required option and a required positional, neither of which blocks the request.
+TEST_P(OwnRequestTable, EndsTheScanOnceTheArgumentsAreRead) {
+  const OwnRequestCase& c = GetParam();
+  OptionSet options(Settings{.version = "prog 1", .style = c.style});
+  std::int64_t* n = options.declare<IntegerKind>("n", 0, Usage("count"));
+  options.declare<StringKind>("e", "", Usage("pattern"));
+  options.require("e");
+  std::string* file =
+      options.declarePositional<StringKind>("FILE", "", Usage("a file"), Presence::required);
+  options.declareRequest("print-config", Usage("print the settings and exit"));
+  options.declareRequest("dump", Usage("dump the state and exit"));
+  const Argv argv(c.args);
+  const ScanOutcome outcome = options.scan(argv.list());
+  EXPECT_EQ(outcome.kind, c.kind);
+  EXPECT_EQ(outcome.message, c.message);
+  EXPECT_EQ(*n, c.n);
+  EXPECT_EQ(*file, c.file);
+  EXPECT_FALSE(options.wasSet("print-config"));
+}
+
+using Kind = ScanOutcome::Kind;
+constexpr Style kSingle = Style::singleDash;
+constexpr Style kGnu = Style::gnu;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OwnRequestTable,
+    testing::Values(
+        OwnRequestCase{"alone", kSingle, {"-print-config"}, Kind::requested, "print-config"},
+        OwnRequestCase{"two_dashes", kSingle, {"--print-config"}, Kind::requested, "print-config"},
+        OwnRequestCase{"reads_the_options_after_it",
+                       kSingle,
+                       {"-n=3", "-print-config", "-n=4"},
+                       Kind::requested,
+                       "print-config",
+                       4},
+        // The positional ends the options; the argument too many does not block the request.
+        OwnRequestCase{"positional_ends_the_options",
+                       kSingle,
+                       {"-print-config", "a", "-n=4"},
+                       Kind::requested,
+                       "print-config",
+                       0,
+                       "a"},
+        OwnRequestCase{"after_double_dash_a_positional",
+                       kSingle,
+                       {"-e=x", "--", "-print-config"},
+                       Kind::completed,
+                       "",
+                       0,
+                       "-print-config"},
+        OwnRequestCase{"value_given",
+                       kSingle,
+                       {"-print-config=x"},
+                       Kind::error,
+                       "invalid value \"x\" for flag -print-config: it takes no value"},
+        OwnRequestCase{"value_true_given",
+                       kSingle,
+                       {"-print-config=true"},
+                       Kind::error,
+                       "invalid value \"true\" for flag -print-config: it takes no value"},
+        OwnRequestCase{"help_after_it", kSingle, {"-print-config", "-h"}, Kind::helpRequested},
+        OwnRequestCase{"help_before_it", kSingle, {"-help", "-print-config"}, Kind::helpRequested},
+        OwnRequestCase{
+            "version_after_it", kSingle, {"-print-config", "-version"}, Kind::versionRequested},
+        OwnRequestCase{"error_after_it",
+                       kSingle,
+                       {"-print-config", "-n=x"},
+                       Kind::error,
+                       "invalid value \"x\" for flag -n: parse error"},
+        OwnRequestCase{"first_of_two_wins",
+                       kSingle,
+                       {"-dump", "-n=2", "-print-config"},
+                       Kind::requested,
+                       "dump",
+                       2},
+        OwnRequestCase{"gnu_alone", kGnu, {"--print-config"}, Kind::requested, "print-config"},
+        OwnRequestCase{"gnu_reads_on_among_positionals",
+                       kGnu,
+                       {"-n", "3", "--print-config", "a", "-n4"},
+                       Kind::requested,
+                       "print-config",
+                       4,
+                       "a"},
+        OwnRequestCase{
+            "gnu_as_a_value", kGnu, {"-e", "--print-config", "a"}, Kind::completed, "", 0, "a"},
+        OwnRequestCase{"gnu_after_double_dash_a_positional",
+                       kGnu,
+                       {"-e", "x", "--", "--print-config"},
+                       Kind::completed,
+                       "",
+                       0,
+                       "--print-config"},
+        OwnRequestCase{"gnu_value_given",
+                       kGnu,
+                       {"--print-config=x"},
+                       Kind::error,
+                       "invalid value \"x\" for option --print-config: it takes no value"},
+        OwnRequestCase{"gnu_empty_value_given",
+                       kGnu,
+                       {"--print-config="},
+                       Kind::error,
+                       "invalid value \"\" for option --print-config: it takes no value"},
+        OwnRequestCase{
+            "gnu_help_after_it", kGnu, {"--print-config", "--help"}, Kind::helpRequested},
+        OwnRequestCase{"gnu_help_before_it", kGnu, {"-h", "--print-config"}, Kind::helpRequested},
+        OwnRequestCase{"gnu_first_of_two_wins",
+                       kGnu,
+                       {"--print-config", "--dump"},
+                       Kind::requested,
+                       "print-config"}),
+    byLabel);
+
+// The environment gives what it gives a run, but never asks for the request itself; a variable
+// the option refuses is an error, as in a run.
+TEST(OwnRequest, ReadsTheEnvironmentForTheOtherOptions) {
+  OptionSet options(Settings{.environmentPrefix = "T_", .environment = readFakeEnvironment});
+  std::int64_t* n = options.declare<IntegerKind>("n", 0, Usage("count"));
+  options.declareRequest("print-config", Usage("print the settings and exit"));
+  options.setEnvironmentVariable("print-config", "T_PRINT");
+  fakeEnvironment = {{"T_N", "7"}, {"T_PRINT", "true"}};
+  const ScanOutcome none = options.scan({});
+  const Argv argv{"-print-config"};
+  const ScanOutcome asked = options.scan(argv.list());
+  fakeEnvironment = {{"T_N", "x"}};
+  const ScanOutcome refused = options.scan(argv.list());
+  fakeEnvironment.clear();
+  EXPECT_TRUE(none.completed()) << none.message;
+  EXPECT_EQ(asked.kind, ScanOutcome::Kind::requested);
+  EXPECT_EQ(*n, 7);
+  EXPECT_EQ(options.lookup("print-config")->environmentVariable, "");
+  EXPECT_EQ(refused.kind, ScanOutcome::Kind::error);
+}
+
+TEST_F(OptionFiles, HoldAProgramsOwnRequest) {
+  options.declareRequest("print-config", Usage("print the settings and exit"));
+  const Argv argv{"@" + file("a", "-print-config\n-max=3\n"), "-v"};
+  const ScanOutcome outcome = options.scan(argv.list());
+  EXPECT_EQ(outcome.kind, ScanOutcome::Kind::requested);
+  EXPECT_EQ(outcome.message, "print-config");
+  EXPECT_EQ(*max, 3);
+  EXPECT_TRUE(*verbose);
+}
+
+// set() refuses it; the listing shows it as a switch; reportScanStop leaves the answer to the
+// program. A set made without settings gains them with it.
+TEST(OwnRequest, IsAnOptionThatOnlyTheCommandLineSets) {
+  OptionSet options;
+  options.declare<BooleanKind>("v", false, Usage("say more"));
+  options.declareRequest("print-config", Usage("print the settings and exit"));
+  EXPECT_EQ(options.set("print-config", "true").message,
+            "invalid value \"true\" for flag -print-config: a request is made on the command "
+            "line only");
+  const std::optional<OptionInfo> info = options.lookup("print-config");
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->takesValue);
+  EXPECT_FALSE(info->wasSet);
+  StringSink listing;
+  options.writeListing(listing, "prog");
+  EXPECT_EQ(listing.text(),
+            "Usage of prog:\n"
+            "  -print-config\n    \tprint the settings and exit\n"
+            "  -v\n    \tsay more\n");
+  const Argv argv{"-print-config"};
+  const ScanOutcome outcome = options.scan(argv.list());
+  ASSERT_EQ(outcome.kind, ScanOutcome::Kind::requested);
+  StringSink errors;
+  StringSink help;
+  EXPECT_EQ(reportScanStop(outcome, options, "prog", errors, help), 0);
+  EXPECT_EQ(errors.text(), "");
+  EXPECT_EQ(help.text(), "");
 }
 
 }  // namespace
