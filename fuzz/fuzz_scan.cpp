@@ -227,6 +227,23 @@ std::optional<bool> truthOf(std::string_view value) {
 
 // Gives option `name` the value `text` as the rules say; the error message when the text is
 // refused or no such option exists.
+// A name as messages show it: as typed when it prints (its quoted form escapes nothing but
+// quotes, backslashes and tabs), else quoted together with its dashes.
+std::string shownName(std::string_view dashes, std::string_view name) {
+  std::string plain = "\"";
+  for (const char c : name) {
+    if (c == '"' || c == '\\')
+      plain.append(1, '\\').append(1, c);
+    else if (c == '\t')
+      plain.append("\\t");
+    else
+      plain.append(1, c);
+  }
+  plain.append("\"");
+  const std::string whole = std::string(dashes).append(name);
+  return quiz::quote(name) == plain ? whole : quiz::quote(whole);
+}
+
 std::optional<std::string> assign(Values& values, const std::string& name,
                                   const std::string& text) {
   const auto refused = [&](std::string_view reason) {
@@ -252,7 +269,7 @@ std::optional<std::string> assign(Values& values, const std::string& name,
       return refused("not a level");
     values.level = *level;
   } else {
-    return "flag provided but not defined: -" + name;
+    return "flag provided but not defined: " + shownName("-", name);
   }
   values.set.insert(name);
   return std::nullopt;
@@ -384,7 +401,7 @@ Expectation model(const std::vector<std::string>& args, const Mode& mode) {
     std::string_view text = s;
     text.remove_prefix(s.starts_with("--") ? 2 : 1);
     if (text.starts_with('-') || text.starts_with('='))
-      return stop(ScanOutcome::Kind::error, i, "bad flag syntax: " + s);
+      return stop(ScanOutcome::Kind::error, i, "bad flag syntax: " + shownName("", s));
     const std::size_t at = i++;
 
     const std::size_t equals = text.find('=', 1);
@@ -406,7 +423,8 @@ Expectation model(const std::vector<std::string>& args, const Mode& mode) {
     } else if (name == "help" || name == "h") {
       return stop(ScanOutcome::Kind::helpRequested, at, "");
     } else {
-      return stop(ScanOutcome::Kind::error, at, "flag provided but not defined: -" + given);
+      return stop(ScanOutcome::Kind::error, at,
+                  "flag provided but not defined: " + shownName("-", given));
     }
     if (std::optional<std::string> message = assign(e.values, name, *value))
       return stop(ScanOutcome::Kind::error, at, std::move(*message));
@@ -448,17 +466,18 @@ void checkOutcomeShape(const ScanOutcome& outcome, quiz::ArgList scanned, quiz::
     FUZZ_CHECK(name == "help" || name == "h");
     return;
   }
-  // The five message templates; each names the option as it was typed.
+  // The five message templates; each names the option as it was typed, quoted when it does not
+  // print.
   constexpr std::string_view kBadSyntax = "bad flag syntax: ";
-  constexpr std::string_view kNotDefined = "flag provided but not defined: -";
+  constexpr std::string_view kNotDefined = "flag provided but not defined: ";
   constexpr std::string_view kNeedsArgument = "flag needs an argument: -";
   constexpr std::string_view kBadBoolean = "invalid boolean value ";
   constexpr std::string_view kBadValue = "invalid value ";
   const std::string_view message = outcome.message;
   if (message.starts_with(kBadSyntax)) {
-    FUZZ_CHECK(message.substr(kBadSyntax.size()) == stopper);
+    FUZZ_CHECK(message.substr(kBadSyntax.size()) == shownName("", stopper));
   } else if (message.starts_with(kNotDefined)) {
-    FUZZ_CHECK(message.substr(kNotDefined.size()) == name);
+    FUZZ_CHECK(message.substr(kNotDefined.size()) == shownName("-", name));
   } else if (message.starts_with(kNeedsArgument)) {
     FUZZ_CHECK(message.substr(kNeedsArgument.size()) == name);
   } else if (message.starts_with(kBadBoolean)) {
