@@ -79,6 +79,7 @@ struct Settings;  // quiz/settings.hpp
 namespace internal {
 class SetExtension;
 class SettingsExtension;
+class CommandForwarding;
 }  // namespace internal
 
 // A set of declared options and the arguments its last scan left over. Values live in storage
@@ -273,6 +274,7 @@ class OptionSet {
   internal::SetExtension* extension_ = nullptr;  // none until a setting is used
 
   friend class internal::SettingsExtension;
+  friend class internal::CommandForwarding;  // a command's record of its parent's option
   friend int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                             std::string_view programName, TextSink& errors, TextSink& help);
 };
