@@ -56,9 +56,9 @@ class Command {
   // Adds a command below this one, made with this one's settings less what is its own
   // (description, synopsis, version, completion), with `summary` as its description and the
   // environment prefix extended by its name ("KV_" gives "KV_PUT_"). A name that is empty,
-  // begins with "-" or "@", holds a space, a control byte or NUL, or is taken is a fault of the
-  // program and aborts, as a bad option name does; so is adding the first command below one whose
-  // options are already declared.
+  // begins with "-" or "@", holds a space, "=", a control byte or NUL, or is taken is a fault of
+  // the program and aborts, as a bad option name does; so is adding the first command below one
+  // whose options are already declared.
   Command& addCommand(std::string_view name, std::string_view summary);
   // The same, with settings of its own instead of inherited ones.
   Command& addCommand(std::string_view name, std::string_view summary, const Settings& settings);

@@ -1,7 +1,6 @@
 // A tree of commands: making it, the settings a command inherits, the global options it takes
 // from above, and the scan from the root's set down to the command the arguments name.
 #include <algorithm>
-#include <cctype>
 #include <new>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "quiz/commands.hpp"
 #include "quiz/internal/messages.hpp"
 #include "quiz/internal/option_record.hpp"
+#include "quiz/internal/rules.hpp"
 #include "quiz/internal/suggest.hpp"
 #include "quiz/quote.hpp"
 
@@ -71,13 +71,13 @@ namespace {
 using internal::errorOutcome;
 
 // Whether `name` may name a command: something a user can type as one argument that no set
-// takes for an option or an option file.
+// takes for an option or an option file, and that can extend an environment prefix.
 bool isCommandName(std::string_view name) {
   if (name.empty() || name[0] == '-' || name[0] == '@')
     return false;
   return std::none_of(name.begin(), name.end(), [](char byte) {
     const auto code = static_cast<unsigned char>(byte);
-    return code <= ' ' || code == 0x7f;
+    return code <= ' ' || code == 0x7f || byte == '=';
   });
 }
 
@@ -85,7 +85,7 @@ void checkCommandName(const Command& parent, std::string_view name) {
   if (!isCommandName(name))
     internal::refuseAsProgramFault("command", name,
                                    "cannot be typed as a command: it is empty, begins with \"-\" "
-                                   "or \"@\", or holds a space, a control byte or NUL");
+                                   "or \"@\", or holds a space, \"=\", a control byte or NUL");
   if (parent.findCommand(name) != nullptr)
     internal::refuseAsProgramFault("command", name, "is declared twice");
 }
@@ -104,12 +104,7 @@ Settings asParent(Settings settings) {
 std::string extendedPrefix(std::string_view prefix, std::string_view name) {
   if (prefix.empty())
     return {};
-  std::string extended(prefix);
-  for (const char byte : name)
-    extended += byte == '-' || byte == '.'
-                    ? '_'
-                    : static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
-  return extended += '_';
+  return internal::derivedVariable(prefix, name) += '_';
 }
 
 // " (commands: get, list, put)": the commands below `command` by name, for a message.

@@ -334,7 +334,7 @@ using CommandFaultDeathTest = ::testing::Test;
 
 TEST(CommandFaultDeathTest, RefusesNamesNoUserCanTypeAndLateFirstCommands) {
   const std::vector<std::string_view> bad = {
-      "", "-x", "@file", "two words", "tab\there", std::string_view("nul\0", 4)};
+      "", "-x", "@file", "two words", "tab\there", "a=b", std::string_view("nul\0", 4)};
   for (const std::string_view name : bad) {
     EXPECT_DEATH(
         {
