@@ -104,6 +104,7 @@ class Command {
   Settings given_;
   OptionSet options_;
   std::vector<std::unique_ptr<Command>> commands_;
+  bool isParent_ = false;  // its set ends its options at the first positional argument
   bool commandRequired_ = true;
   CommandHandler handler_;
 };

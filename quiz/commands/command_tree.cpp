@@ -152,6 +152,9 @@ Command::Command(Command* parent, std::string_view name, std::string_view summar
 Command::~Command() = default;
 
 Command& Command::addCommand(std::string_view name, std::string_view summary) {
+  // Made a parent first: that makes its set again, and what it hands down views the new one.
+  if (!isParent_)
+    becomeParent();
   Settings settings = given_;
   settings.description = summary;
   settings.synopsis = {};
@@ -165,8 +168,7 @@ Command& Command::addCommand(std::string_view name, std::string_view summary) {
 Command& Command::addCommand(std::string_view name, std::string_view summary,
                              const Settings& settings) {
   checkCommandName(*this, name);
-  // The root was made a parent with the tree.
-  if (commands_.empty() && parent_ != nullptr)
+  if (!isParent_)
     becomeParent();
   commands_.push_back(std::unique_ptr<Command>(new Command(this, name, summary, settings, *tree_)));
   return *commands_.back();
@@ -185,6 +187,7 @@ void Command::becomeParent() {
   OptionSet remade(asParent(given_));
   options_ = std::move(remade);
   keepHandedDown(options_.settings());
+  isParent_ = true;
 }
 
 // What a parent hands down is what it was given, less what makes it a parent.
