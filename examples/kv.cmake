@@ -3,6 +3,7 @@
 check_example(kv help --help)
 check_example(kv help_command help)
 check_example(kv help_put help put)
+check_example(kv help_put_help_option help put --help)
 check_example(kv put_help put --help)
 check_example(kv list_help_after_option list --prefix x --help)
 check_example(kv missing_command)

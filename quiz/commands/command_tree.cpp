@@ -118,6 +118,15 @@ std::string commandList(const Command& command, bool helpCommand) {
   return list += ')';
 }
 
+// Whether `arg` is "-h", "--help" or another spelling of a name that asks `set` for help.
+bool asksForHelp(const OptionSet& set, std::string_view arg) {
+  if (!arg.starts_with('-'))
+    return false;
+  arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+  const std::vector<std::string_view> names = set.helpNames();
+  return std::find(names.begin(), names.end(), arg) != names.end();
+}
+
 // unknown command "lst"; did you mean list? (commands: get, list, put)
 ScanOutcome unknownCommand(const Command& command, std::string_view typed, bool helpCommand) {
   std::vector<std::string_view> names;
@@ -285,8 +294,11 @@ CommandOutcome CommandTree::scan(ArgList args) {
     }
     const std::string_view typed = rest[0];
     if (helpCommand && typed == "help") {
-      // The help of the command the names after "help" lead to.
+      // The help of the command the names after "help" lead to; a help option among them asks
+      // for the same.
       for (const std::string_view name : rest.subspan(1)) {
+        if (asksForHelp(result.command->options_, name))
+          break;
         Command* below = result.command->findCommand(name);
         if (below == nullptr) {
           result.outcome = unknownCommand(*result.command, name, settings_.helpCommand);

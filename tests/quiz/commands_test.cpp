@@ -186,6 +186,12 @@ TEST(CommandScan, HelpCommandLeadsToTheNamedCommand) {
   EXPECT_EQ(help.outcome.kind, Kind::helpRequested);
   EXPECT_EQ(joined(help.path), "remote remove");
   EXPECT_EQ(tool.scan({"help"}).command, &tool.tree.root());
+  // A help option after "help" asks for the same; any other is no command.
+  const quiz::CommandOutcome helpHelp = tool.scan({"help", "remote", "-help"});
+  EXPECT_EQ(helpHelp.outcome.kind, Kind::helpRequested);
+  EXPECT_EQ(joined(helpHelp.path), "remote");
+  EXPECT_EQ(tool.scan({"help", "-x"}).outcome.message,
+            "unknown command \"-x\" (commands: build, remote, status, help)");
   const quiz::CommandOutcome unknown = tool.scan({"help", "remote", "nope"});
   EXPECT_EQ(unknown.outcome.message, "unknown command \"nope\" (commands: add, remove, help)");
   // A command called "help" is the program's own.
