@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@
 namespace quiz {
 
 // What a tree does beyond scanning from command to command. Each is off by default.
+class CommandTree;
+
 struct CommandSettings {
   // A command also takes the options of the commands above it, after its own name (`tool build
   // -C dir` as well as `tool -C dir build`); its own option of the same name wins.
@@ -23,9 +26,17 @@ struct CommandSettings {
   // `tool help [COMMAND...]` shows that command's listing, as `tool COMMAND... --help` does,
   // wherever a command is due and no command is called "help".
   bool helpCommand = false;
+  // Given, the root declares the completion option (Settings::completionOption) and answers it
+  // with this writer's script for the whole tree: writeCommandCompletionFor in
+  // quiz/commands/command_completion.hpp.
+  std::optional<std::string> (*completion)(TextSink& sink, const CommandTree& tree,
+                                           std::string_view shell) = nullptr;
 };
 
 class Command;
+namespace internal {
+class CommandCompletion;
+}
 
 // How a scan of a tree ended: the set's outcome, the commands taken (by their declared names,
 // the root's excluded) and the command the scan ended in (the root when none was taken).
@@ -142,11 +153,14 @@ class CommandTree {
   int run(ArgList args, TextSink& errors, TextSink& help);
 
  private:
-  void addGlobalOptions();
+  friend class internal::CommandCompletion;
+  // Gives each command the options of those above it, once, when CommandSettings::globalOptions
+  // asks for them.
+  void addGlobalOptions() const;
 
   CommandSettings settings_;
   std::unique_ptr<Command> root_;
-  bool globalsAdded_ = false;
+  mutable bool globalsAdded_ = false;
 };
 
 }  // namespace quiz

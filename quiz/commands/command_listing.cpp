@@ -88,8 +88,17 @@ int CommandTree::report(const CommandOutcome& outcome, TextSink& errors, TextSin
     case ScanOutcome::Kind::helpRequested:
       command.writeListing(help);
       return 0;
-    case ScanOutcome::Kind::versionRequested:
     case ScanOutcome::Kind::completionRequested:
+      if (&command == root_.get() && settings_.completion != nullptr) {
+        if (std::optional<std::string> failure =
+                settings_.completion(help, *this, outcome.outcome.message)) {
+          errors.write(*failure + '\n');
+          return kErrorStatus;
+        }
+        return 0;
+      }
+      [[fallthrough]];
+    case ScanOutcome::Kind::versionRequested:
       return reportScanStop(outcome.outcome, command.options(), command.path(), errors, help);
     case ScanOutcome::Kind::error:
       break;

@@ -149,6 +149,19 @@ ScanOutcome unknownCommand(const Command& command, std::string_view typed, bool 
   return errorOutcome(message.append(commandList(command, helpCommand)));
 }
 
+// The tree's script answers the root's completion option (CommandTree::report); the root's set
+// only declares it.
+std::optional<std::string> answeredByTheTree(TextSink&, const OptionSet&, std::string_view,
+                                             std::string_view) {
+  return std::nullopt;
+}
+
+Settings withTreeCompletion(Settings settings, const CommandSettings& commandSettings) {
+  if (commandSettings.completion != nullptr)
+    settings.completion = &answeredByTheTree;
+  return settings;
+}
+
 }  // namespace
 
 Command::Command(Command* parent, std::string_view name, std::string_view summary,
@@ -247,7 +260,8 @@ Command* Command::findCommand(std::string_view name) const {
 CommandTree::CommandTree(std::string_view programName, const Settings& settings,
                          const CommandSettings& commandSettings)
     : settings_(commandSettings),
-      root_(new Command(nullptr, programName, {}, settings, settings_)) {
+      root_(new Command(nullptr, programName, {}, withTreeCompletion(settings, commandSettings),
+                        settings_)) {
   root_->becomeParent();
 }
 
@@ -262,7 +276,10 @@ Command* CommandTree::find(std::span<const std::string_view> path) const {
 }
 
 // Top down, so that a command forwards its parent's forwarded options too.
-void CommandTree::addGlobalOptions() {
+void CommandTree::addGlobalOptions() const {
+  if (!settings_.globalOptions || globalsAdded_)
+    return;
+  globalsAdded_ = true;
   std::vector<Command*> pending{root_.get()};
   while (!pending.empty()) {
     Command* command = pending.back();
@@ -275,10 +292,7 @@ void CommandTree::addGlobalOptions() {
 }
 
 CommandOutcome CommandTree::scan(ArgList args) {
-  if (settings_.globalOptions && !globalsAdded_) {
-    addGlobalOptions();
-    globalsAdded_ = true;
-  }
+  addGlobalOptions();
   CommandOutcome result{.outcome = {}, .path = {}, .command = root_.get()};
   for (;;) {
     Command& command = *result.command;

@@ -24,6 +24,7 @@ set(forbidden
   "quiz::OptionSet::setEnvironmentVariable"
   "quiz::internal::OptionFileReader"
   "quiz::writeCompletion"
+  "quiz::writeCommandCompletion"
   "quiz::writeManPage"
   "quiz::CommandTree::scan"
   "quiz::Command::writeListing"

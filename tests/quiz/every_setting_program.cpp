@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "quiz/commands.hpp"
+#include "quiz/commands/command_completion.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "quiz/presentation/completion.hpp"
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     return quiz::writeCompletion(out, options, quiz::Shell::bash, "every_setting_program") ? 1 : 0;
   }
   if (argc > 1) {
-    quiz::CommandTree tree("every_setting_program", {}, {.globalOptions = true});
+    quiz::CommandTree tree("every_setting_program", {},
+                           quiz::CommandSettings{.globalOptions = true,
+                                                 .completion = &quiz::writeCommandCompletionFor});
     tree.root().addCommand("run", "run it");
     quiz::FdSink errors(STDERR_FILENO);
     return tree.run(quiz::argumentsAfterProgramName(argc, argv), errors, out);
