@@ -7,6 +7,7 @@
 
 #include "quiz/commands.hpp"
 #include "quiz/presentation/listing.hpp"
+#include "quiz/settings/settings_extension.hpp"
 
 namespace quiz {
 namespace {
@@ -53,7 +54,7 @@ void writeCommandEntries(std::vector<CommandEntry> entries, const Settings& sett
   std::size_t widestHead = 0;
   for (const CommandEntry& entry : entries)
     widestHead = std::max(widestHead, internal::columnsOf(entry.head));
-  const Layout layout{.width = settings.wrap == Wrap::atWidth ? settings.width : 0,
+  const Layout layout{.width = internal::listingWidth(settings, sink),
                       .indentsEveryLine = true,
                       .inSections = true,
                       .style = settings.style,
