@@ -883,6 +883,18 @@ TEST(CompletionInBash, ThroughAnotherCommandsCompletion) {
     EXPECT_EQ(driver.offers(Shell::bash, c.line), sorted(c.offered)) << c.line;
 }
 
+// Handed on by another command's completion, a tree's script finds the command as well.
+TEST(CompletionInBash, TreeThroughAnotherCommandsCompletion) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::bash))
+    GTEST_SKIP() << "cannot test the bash script: " << *absent;
+  StoreTree store({});
+  ShellDriver driver(treeScripts(store.tree));
+  EXPECT_EQ(driver.offers(Shell::bash, "sudo prog put --format="),
+            sorted({"--format=json", "--format=text"}));
+  EXPECT_EQ(driver.offers(Shell::bash, "sudo prog --db alpha.txt g"),
+            std::vector<std::string>{"get"});
+}
+
 // A value begun with a quote that is still open: readline completes the text after the quote
 // and closes it, so bash offers words and file names quoted as that quote needs.
 TEST(CompletionInBash, ValuesAfterAnOpenQuote) {
