@@ -11,7 +11,9 @@
 // The styles: the same option arguments scanned by a set in the single-dash style and by one in
 // the GNU style (BM_ScanStyle), each made with settings, so that both go through the settings'
 // scan and only the style differs, and the two interleaved in one loop (BM_GnuOverSingleDash),
-// which gives their ratio free of the machine's drift. Built with QUIZ_SCAN_COUNT (the target
+// which gives their ratio free of the machine's drift. The GNU style's long names are scanned by a
+// command of a tree too (long_gnu_in_command): the command's set holds the same options, and the
+// arguments are the command's name and then the same. Built with QUIZ_SCAN_COUNT (the target
 // scan_count), the file is instead a program that scans a style case once, for callgrind.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "quiz/commands.hpp"
 #include "quiz/options.hpp"
 #include "quiz/settings.hpp"
 #include "tests/support/argument_vector.hpp"
@@ -101,10 +104,13 @@ void BM_ScanTail(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanTail)->Arg(8)->Arg(1'000)->Arg(100'000)->Complexity(benchmark::oAuto);
 
-// quiz's four options, their one-byte aliases and three booleans, in a set made with `settings`:
-// the same names in every style, so that the table of names is the same too.
+// quiz's four options, their one-byte aliases and three booleans, in a set made with `settings`,
+// or in the set of the command "c" of a tree made with them: the same names in every style, so
+// that the table of names is the same too.
 struct StyleTable {
-  quiz::OptionSet options;
+  quiz::CommandTree tree;
+  quiz::OptionSet own;
+  quiz::OptionSet& options;
   std::string* word;
   std::int64_t* numb;
   bool* fork;
@@ -113,7 +119,10 @@ struct StyleTable {
   bool* color;
   std::string svar = "unset";
 
-  explicit StyleTable(const quiz::Settings& settings) : options(settings) {
+  explicit StyleTable(const quiz::Settings& settings, bool inCommand = false)
+      : tree("prog", settings),
+        own(settings),
+        options(inCommand ? tree.root().addCommand("c", "").options() : own) {
     word = options.declare<quiz::StringKind>("word", "foo", quiz::Usage("a string"));
     numb = options.declare<quiz::IntegerKind>("numb", 42, quiz::Usage("an int"));
     fork = options.declare<quiz::BooleanKind>("fork", false, quiz::Usage("a bool"));
@@ -124,6 +133,11 @@ struct StyleTable {
     all = options.declare<quiz::BooleanKind>("a", false, quiz::Usage("a bool"));
     brief = options.declare<quiz::BooleanKind>("b", false, quiz::Usage("a bool"));
     color = options.declare<quiz::BooleanKind>("c", false, quiz::Usage("a bool"));
+  }
+
+  // Scans as the case says: the set, or the tree, whose arguments begin with the command's name.
+  quiz::ScanOutcome scan(quiz::ArgList args, bool inCommand) {
+    return inCommand ? tree.scan(args).outcome : options.scan(args);
   }
 
   // Whether a scan of a cycle of a style case's arguments set what they give: word, numb and
@@ -147,12 +161,14 @@ struct StyleCase {
   std::vector<std::string_view> cycle;
   bool booleansToo = false;
   double optionsPerArgument = 1;
+  bool inCommand = false;  // scanned by a tree's command "c", its name the first argument
 };
 
 // Long names: the figure the GNU style's goal is about (`--word=x` against `-word=x`).
 const StyleCase kLongNoSettings{&kNoSettings, {"-word=x", "-numb=7", "-fork"}};
 const StyleCase kLongSingleDash{&kSingleDash, {"-word=x", "-numb=7", "-fork"}};
 const StyleCase kLongGnu{&kGnu, {"--word=x", "--numb=7", "--fork"}};
+const StyleCase kLongGnuInCommand{&kGnu, {"--word=x", "--numb=7", "--fork"}, false, 1, true};
 // One-byte names with their values: attached in the GNU style (`-n7`), after "=" in the other.
 const StyleCase kShortSingleDash{&kSingleDash, {"-w=x", "-n=7", "-f", "-a", "-b", "-c"}, true};
 const StyleCase kShortGnu{&kGnu, {"-wx", "-n7", "-f", "-a", "-b", "-c"}, true};
@@ -161,6 +177,8 @@ const StyleCase kClusterGnu{&kGnu, {"-wx", "-n7", "-fabc"}, true, 6.0 / 3.0};
 
 ArgumentVector argumentsFor(const StyleCase& style, std::size_t count) {
   ArgumentVector args;
+  if (style.inCommand)
+    args.add("c");
   for (std::size_t i = 0; i < count; ++i)
     args.add(std::string(style.cycle[i % style.cycle.size()]));
   return args;
@@ -173,14 +191,14 @@ void BM_ScanStyle(benchmark::State& state, const StyleCase& style) {
   const ArgumentVector args = argumentsFor(style, count);
   const quiz::ArgList list = args.list();
 
-  StyleTable table(*style.settings);
-  if (!table.scannedAsIntended(table.options.scan(list), style.booleansToo)) {
+  StyleTable table(*style.settings, style.inCommand);
+  if (!table.scannedAsIntended(table.scan(list, style.inCommand), style.booleansToo)) {
     state.SkipWithError("the option arguments did not scan as intended");
     return;
   }
 
   for (auto _ : state) {
-    quiz::ScanOutcome outcome = table.options.scan(list);
+    quiz::ScanOutcome outcome = table.scan(list, style.inCommand);
     benchmark::DoNotOptimize(outcome);
     benchmark::ClobberMemory();
   }
@@ -195,6 +213,7 @@ void BM_ScanStyle(benchmark::State& state, const StyleCase& style) {
 BENCHMARK_CAPTURE(BM_ScanStyle, long_no_settings, kLongNoSettings)->Arg(1'000)->Arg(100'000);
 BENCHMARK_CAPTURE(BM_ScanStyle, long_single_dash, kLongSingleDash)->Arg(1'000)->Arg(100'000);
 BENCHMARK_CAPTURE(BM_ScanStyle, long_gnu, kLongGnu)->Arg(1'000)->Arg(100'000);
+BENCHMARK_CAPTURE(BM_ScanStyle, long_gnu_in_command, kLongGnuInCommand)->Arg(1'000)->Arg(100'000);
 BENCHMARK_CAPTURE(BM_ScanStyle, short_single_dash, kShortSingleDash)->Arg(1'000)->Arg(100'000);
 BENCHMARK_CAPTURE(BM_ScanStyle, short_gnu, kShortGnu)->Arg(1'000)->Arg(100'000);
 BENCHMARK_CAPTURE(BM_ScanStyle, cluster_gnu, kClusterGnu)->Arg(1'000)->Arg(100'000);
@@ -258,6 +277,7 @@ int main(int argc, char** argv) {
       {"long_no_settings", &kLongNoSettings},
       {"long_single_dash", &kLongSingleDash},
       {"long_gnu", &kLongGnu},
+      {"long_gnu_in_command", &kLongGnuInCommand},
       {"short_single_dash", &kShortSingleDash},
       {"short_gnu", &kShortGnu},
       {"cluster_gnu", &kClusterGnu},
@@ -275,8 +295,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const ArgumentVector args = argumentsFor(*style, std::strtoull(argv[2], nullptr, 10));
-  StyleTable table(*style->settings);
-  if (!table.scannedAsIntended(table.options.scan(args.list()), style->booleansToo)) {
+  StyleTable table(*style->settings, style->inCommand);
+  if (!table.scannedAsIntended(table.scan(args.list(), style->inCommand), style->booleansToo)) {
     std::fprintf(stderr, "scan_count: the option arguments did not scan as intended\n");
     return 1;
   }

@@ -4,7 +4,9 @@
 // outcome, the option values, which options were set, the tail and the text shown for a help
 // request or an error are compared with a model of the command-line rules kept separate from the
 // scanner. Then the last argument, read as "name=text", is set by name, and the outcome and the
-// values are compared with the model again.
+// values are compared with the model again. The same arguments are then given to a tree whose one
+// command, "c", declares the same five options: before "c" the model reads the root's arguments
+// (no options of its own), after it the command's as a set's.
 //
 // A program name whose first byte is below 0x40 chooses settings by its bits (Mode): options
 // among positionals, aliases, declared positionals with or without a variadic one, a variadic
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
+#include "quiz/commands.hpp"
 #include "quiz/convert.hpp"
 #include "quiz/options.hpp"
 #include "quiz/quote.hpp"
@@ -520,6 +523,83 @@ void checkSettingsListing(const testsupport::CapturingSink& errors,
   FUZZ_CHECK((entries.find("(required)") != std::string::npos) == mode.required);
 }
 
+// A tree of one command, "c", holding the five options as a set without settings declares them.
+struct CommandTable {
+  quiz::CommandTree tree{"prog"};
+  quiz::OptionSet& options = tree.root().addCommand("c", "").options();
+  std::string* word = options.declare<quiz::StringKind>("word", "foo", quiz::Usage("a string"));
+  std::int64_t* numb = options.declare<quiz::IntegerKind>("numb", 42, quiz::Usage("an int"));
+  bool* fork = options.declare<quiz::BooleanKind>("fork", false, quiz::Usage("a bool"));
+  std::string svar = "unset";
+  int* level = options.declare<LevelKind>("level", 2, quiz::Usage("how hard"));
+
+  CommandTable() {
+    options.bind<quiz::StringKind>(svar, "svar", "bar", quiz::Usage("a string var"));
+  }
+
+  Values values() const {
+    Values current{*word, *numb, *fork, svar, *level, {}, "", 5, {}};
+    for (std::string_view name : kNames) {
+      if (options.wasSet(name))
+        current.set.emplace(name);
+    }
+    return current;
+  }
+};
+
+// The root's part of the rules: it declares no option, so its arguments up to the command are
+// "--", a help name, or an error; then the command must be "c".
+void checkCommandTree(const std::vector<std::string>& args) {
+  CommandTable table;
+  std::vector<const char*> pointers;
+  for (const std::string& arg : args)
+    pointers.push_back(arg.c_str());
+  const quiz::CommandOutcome outcome = table.tree.scan(pointers);
+  FUZZ_CHECK(outcome.command != nullptr);
+  std::size_t i = 0;
+  while (i < args.size() && args[i].size() >= 2 && args[i][0] == '-') {
+    const std::string& s = args[i];
+    if (s == "--") {
+      ++i;
+      break;
+    }
+    FUZZ_CHECK(outcome.path.empty());
+    FUZZ_CHECK(table.values() == Values{});
+    const std::string_view name = optionName(s);
+    if (name.starts_with('-') || name.starts_with('=') || name.empty()) {
+      FUZZ_CHECK(outcome.outcome.message == "bad flag syntax: " + s);
+    } else if (name == "h" || name == "help") {
+      FUZZ_CHECK(outcome.outcome.kind == ScanOutcome::Kind::helpRequested);
+    } else {
+      FUZZ_CHECK(outcome.outcome.message == "flag provided but not defined: -" + std::string(name));
+    }
+    return;
+  }
+  if (i == args.size() || args[i] != "c") {
+    FUZZ_CHECK(outcome.outcome.kind == ScanOutcome::Kind::error);
+    FUZZ_CHECK(outcome.path.empty());
+    const std::string_view message = outcome.outcome.message;
+    if (i == args.size()) {
+      FUZZ_CHECK(message == "missing command (commands: c)");
+    } else {
+      FUZZ_CHECK(message.starts_with("unknown command " + quiz::quote(args[i])));
+      FUZZ_CHECK(message.ends_with(" (commands: c)"));
+    }
+    return;
+  }
+  const Expectation expected =
+      model(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()),
+            Mode{});
+  FUZZ_CHECK(outcome.path == std::vector<std::string_view>{"c"});
+  FUZZ_CHECK(outcome.outcome.kind == expected.kind);
+  FUZZ_CHECK(outcome.outcome.message == expected.message);
+  FUZZ_CHECK(table.values() == expected.values);
+  if (outcome.completed()) {
+    const quiz::ArgList tail = table.options.tail();
+    FUZZ_CHECK(std::vector<std::string>(tail.begin(), tail.end()) == expected.tail);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -609,5 +689,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(info->wasSet == values.set.contains(name));
     }
   }
+
+  if (!mode.any())
+    checkCommandTree(args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()));
   return 0;
 }

@@ -87,6 +87,7 @@ namespace internal {
 class SetExtension;
 class SettingsExtension;
 class ConfigAccess;
+class CommandForwarding;
 }  // namespace internal
 
 // A set of declared options and the arguments its last scan left over. Values live in storage
@@ -321,7 +322,8 @@ class OptionSet {
   friend class internal::SettingsExtension;
   template <typename T>
   friend class OptionHandle;
-  friend class internal::ConfigAccess;  // configuration files (quiz/config.hpp) set records
+  friend class internal::ConfigAccess;       // configuration files (quiz/config.hpp) set records
+  friend class internal::CommandForwarding;  // a command's record of its parent's option
   friend int reportScanStop(const ScanOutcome& outcome, const OptionSet& options,
                             std::string_view programName, TextSink& errors, TextSink& help);
 };

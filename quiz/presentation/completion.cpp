@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "quiz/internal/completion_parts.hpp"
 #include "quiz/internal/rules.hpp"
 #include "quiz/internal/utf8.hpp"
 #include "quiz/quote.hpp"
@@ -469,7 +470,7 @@ constexpr std::string_view kBashGnuBody =
 )";
 
 constexpr std::string_view kBashTail =
-    R"(  # A value begun with a quote that is still open: readline completes the text after the quote
+    R"(@COMMANDS@  # A value begun with a quote that is still open: readline completes the text after the quote
   # and closes the quote itself, so that text is matched as it is, and a reply is quoted only as
   # that quote needs.
   local open=
@@ -537,7 +538,7 @@ constexpr std::string_view kZshBody =
     ((row)) && [[ ${modes[row]} != alone ]] && at=$row
   done
 
-  if ((!rest && !at)) && [[ $PREFIX == -* ]]; then
+@COMMANDS@  if ((!rest && !at)) && [[ $PREFIX == -* ]]; then
     local dash=-
     [[ $PREFIX == --* ]] && dash=--
     name=${PREFIX#$dash}
@@ -650,7 +651,7 @@ constexpr std::string_view kZshGnuBody =
     ((row)) && [[ ${modes[row]} != alone ]] && at=$row
   done
 
-  if ((!rest && !at)) && [[ $PREFIX == -* ]]; then
+@COMMANDS@  if ((!rest && !at)) && [[ $PREFIX == -* ]]; then
     local -a offered=() shown=()
     if [[ $PREFIX == - ]] || [[ $PREFIX == --* && $PREFIX != --?*=* ]]; then
       for ((i = 1; i <= $#names; i++)); do
@@ -722,7 +723,7 @@ function @FUNCTION@
 )";
 
 constexpr std::string_view kFishBody =
-    R"(    set -l line (commandline -opc)
+    R"(    set -l line @LINE@
     set -l cur (commandline -ct)
     # The arguments before the current one, read as the program reads them: "at" becomes the
     # row of the option whose value the current word is; "--", or the first argument that is
@@ -730,12 +731,12 @@ constexpr std::string_view kFishBody =
     # there is to offer.
     set -l at 0
     for word in $line[2..-1]
-        if test $at -ne 0
+@WORD@        if test $at -ne 0
             set at 0
             continue
         end
         if test "$word" = --
-            __fish_complete_path $cur
+            @AFTER_DASHES@
             return
         end
         # An option file's arguments take its place, and the options go on after them.
@@ -744,7 +745,7 @@ constexpr std::string_view kFishBody =
         end
         if not string match -qr -- '^-.' $word
             if test $among -eq 0
-                __fish_complete_path $cur
+                @AT_ARGUMENT@
                 return
             end
             continue
@@ -760,7 +761,7 @@ constexpr std::string_view kFishBody =
     set -l partial $cur
     if test $at -eq 0
         if not string match -q -- '-*' $cur
-            __fish_complete_path $cur
+            @AT_CURRENT@
             return
         end
         set -l dash (string match -r -- '^--?' $cur)
@@ -786,7 +787,7 @@ constexpr std::string_view kFishGnuBody =
         set amid 1
         set -q POSIXLY_CORRECT && set amid 0
     end
-    set -l line (commandline -opc)
+    set -l line @LINE@
     set -l cur (commandline -ct)
     # The arguments before the current one, read as the program reads them: "at" becomes the
     # row of the option whose value the current word is; "--", or the first argument that is
@@ -794,12 +795,12 @@ constexpr std::string_view kFishGnuBody =
     # there is to offer.
     set -l at 0
     for word in $line[2..-1]
-        if test $at -ne 0
+@WORD@        if test $at -ne 0
             set at 0
             continue
         end
         if test "$word" = --
-            __fish_complete_path $cur
+            @AFTER_DASHES@
             return
         end
         # An option file's arguments take its place, and the options go on after them.
@@ -808,7 +809,7 @@ constexpr std::string_view kFishGnuBody =
         end
         if not string match -qr -- '^-.' $word
             if test $amid -eq 0
-                __fish_complete_path $cur
+                @AT_ARGUMENT@
                 return
             end
             continue
@@ -858,7 +859,7 @@ constexpr std::string_view kFishGnuBody =
     set -l partial $cur
     if test $at -eq 0
         if not string match -q -- '-*' $cur
-            __fish_complete_path $cur
+            @AT_CURRENT@
             return
         end
         if test "$cur" = - || string match -qr -- '^--[^=]*$' $cur
@@ -957,12 +958,19 @@ const ShellSyntax& syntaxOf(Shell shell) {
 
 // The script for a style with its placeholders filled in.
 std::string script(const ShellSyntax& syntax, Style style, std::string_view function,
-                   std::string_view programName, std::string_view tableLines) {
+                   std::string_view programName, std::string_view tableLines,
+                   const internal::CompletionHooks& hooks = {}) {
   // The tables end in a line feed, which the script has after the placeholder already.
   const std::pair<std::string_view, std::string_view> placeholders[] = {
       {"@FUNCTION@", function},
       {"@PROGRAM@", programName},
-      {"@TABLES@", tableLines.substr(0, tableLines.size() - 1)}};
+      {"@TABLES@", tableLines.substr(0, tableLines.size() - 1)},
+      {"@COMMANDS@", hooks.optionsRead},
+      {"@LINE@", hooks.line},
+      {"@WORD@", hooks.wordRead},
+      {"@AFTER_DASHES@", hooks.afterDashes},
+      {"@AT_ARGUMENT@", hooks.atArgument},
+      {"@AT_CURRENT@", hooks.atCurrent}};
   std::string out;
   const std::string text = std::string(syntax.head)
                                .append(style == Style::gnu ? syntax.gnuBody : syntax.body)
@@ -1024,3 +1032,61 @@ std::optional<std::string> writeCompletionFor(TextSink& sink, const OptionSet& o
 }
 
 }  // namespace quiz
+
+namespace quiz::internal {
+namespace {
+
+// Where the completion function's definition in `text` ends: after its closing line, or at the
+// start of a text that does not hold it.
+std::size_t afterFunction(Shell shell, std::string_view text) {
+  const std::string_view last = shell == Shell::fish ? "\nend\n" : "\n}\n";
+  const std::size_t at = text.rfind(last);
+  return at == std::string_view::npos ? 0 : at + last.size();
+}
+
+}  // namespace
+
+std::optional<std::string> completionFunction(const OptionSet& options, Shell shell,
+                                              std::string_view function,
+                                              const CompletionHooks& hooks, std::string& out) {
+  const std::vector<ScriptOption> scripted = scriptOptions(options);
+  const Settings& settings = options.settings();
+  if (std::optional<std::string> problem = wordProblem(scripted, settings.style))
+    return problem;
+  const ShellSyntax& syntax = syntaxOf(shell);
+  const std::string text = script(syntax, settings.style, function, "",
+                                  tables(scripted, syntax, settings) += hooks.tables, hooks);
+  // The function's definition: from its first line, which the head's comments precede, to its
+  // last, which the registration follows.
+  const std::string first =
+      shell == Shell::fish ? std::string("function ").append(function) : std::string(function);
+  const std::size_t begin = text.find("\n" + first) + 1;
+  out.append(text, begin, afterFunction(shell, text) - begin);
+  return std::nullopt;
+}
+
+std::string completionRegistration(Shell shell, std::string_view function,
+                                   std::string_view programName) {
+  ShellSyntax registration = syntaxOf(shell);
+  registration.tail.remove_prefix(afterFunction(shell, registration.tail));
+  registration.head = registration.body = registration.gnuBody = {};
+  return script(registration, Style::gnu, function, programName, "\n");
+}
+
+std::string completionFunctionName(std::string_view name) {
+  return functionName(name);
+}
+
+void appendShellQuoted(Shell shell, std::string& out, std::string_view text) {
+  syntaxOf(shell).appendQuoted(out, text);
+}
+
+std::string completionDescription(std::string_view text) {
+  return descriptionOf(text);
+}
+
+std::optional<std::string> programNameProblem(std::string_view programName) {
+  return quiz::programNameProblem(programName);
+}
+
+}  // namespace quiz::internal

@@ -174,7 +174,7 @@ void appendHeader(std::string& out, const OptionSet& options, const ManPageTexts
     name.append(" - ").append(texts.summary);
   appendParagraphs(out, name, {});
   out.append(".SH SYNOPSIS\n");
-  appendBold(out, texts.programName);
+  appendBold(out, texts.invocation.empty() ? texts.programName : texts.invocation);
   // "\&" keeps roff from taking the "." before "]" for the end of a sentence.
   out.append("\n[\\fIoption\\fR ...]\\&\n");
   appendParagraphs(out, isBlank(texts.operands) ? positionalOperands(options) : texts.operands, {});
@@ -277,6 +277,39 @@ void appendEnvironment(std::string& out, const OptionSet& options) {
     out.append(".SH ENVIRONMENT\n").append(entries);
 }
 
+// Each command's names in bold, then its summary.
+void appendCommands(std::string& out, std::span<const ManPageCommand> commands) {
+  if (commands.empty())
+    return;
+  out.append(".SH COMMANDS\n");
+  for (const ManPageCommand& command : commands) {
+    out.append(".TP\n");
+    for (std::size_t i = 0; i < command.names.size(); ++i) {
+      if (i > 0)
+        out.append(", ");
+      appendBold(out, command.names[i]);
+    }
+    out += '\n';
+    appendParagraphs(out, command.summary, {});
+  }
+}
+
+// ".BR kv\-put (1)," a line each, the last without its comma.
+void appendSeeAlso(std::string& out, std::span<const std::string_view> pages,
+                   std::string_view section) {
+  if (pages.empty())
+    return;
+  out.append(".SH SEE ALSO\n");
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    out.append(".BR");
+    appendMacroArgument(out, pages[i]);
+    std::string reference = "(";
+    reference.append(section).append(i + 1 < pages.size() ? ")," : ")");
+    appendMacroArgument(out, reference);
+    out += '\n';
+  }
+}
+
 void appendExitStatuses(std::string& out, std::span<const ExitStatusText> statuses) {
   if (statuses.empty())
     return;
@@ -299,8 +332,10 @@ void writeManPage(TextSink& sink, const OptionSet& options, const ManPageTexts& 
   options.visit([&](const OptionInfo& option) { appendOption(page, settings, option); });
   appendHelpOption(page, options);
   appendOptionFiles(page, options);
+  appendCommands(page, texts.commands);
   appendEnvironment(page, options);
   appendExitStatuses(page, texts.exitStatuses);
+  appendSeeAlso(page, texts.seeAlso, texts.section);
   sink.write(page);
 }
 

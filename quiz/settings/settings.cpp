@@ -170,16 +170,20 @@ void SettingsExtension::describe(const OptionRecord& option, OptionInfo& info) c
   info.environmentVariable = variableOf(option);
 }
 
-std::size_t SettingsExtension::wrapWidth(const TextSink& sink) const {
-  switch (settings_.wrap) {
+std::size_t listingWidth(const Settings& settings, const TextSink& sink) {
+  switch (settings.wrap) {
     case Wrap::none:
       return 0;
     case Wrap::atWidth:
-      return settings_.width;
+      return settings.width;
     case Wrap::atTerminalWidth:
       return terminalWidth(sink);
   }
   return 0;
+}
+
+std::size_t SettingsExtension::wrapWidth(const TextSink& sink) const {
+  return listingWidth(settings_, sink);
 }
 
 void SettingsExtension::writeListing(const OptionSet& set, RecordChain options, TextSink& sink,

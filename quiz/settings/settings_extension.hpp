@@ -34,6 +34,9 @@ struct OptionExtras {
   bool variadic = false;
 };
 
+// The width a listing made with `settings` wraps at when it goes to `sink`; 0 for none.
+std::size_t listingWidth(const Settings& settings, const TextSink& sink);
+
 class SettingsExtension final : public SetExtension {
  public:
   SettingsExtension() = default;

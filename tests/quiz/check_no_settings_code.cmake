@@ -1,8 +1,8 @@
 # cmake -DNM=<nm> -DPROGRAM=<path> -DEXPECT=<absent|present> -P check_no_settings_code.cmake
 # Lists the symbols of PROGRAM with `nm -C` and looks for those of the code that a program which
 # uses no setting must not link: the settings' extension and per-option settings, the option-file
-# reader, the completion script and manual page writers, and the columns of text, which only a
-# wrapped or GNU-style listing measures.
+# reader, the completion script and manual page writers, the columns of text, which only a
+# wrapped or GNU-style listing measures, and the tree of commands.
 #   EXPECT=absent:  fails if any of them is there (a program that uses no setting).
 #   EXPECT=present: fails unless each of them is there (a program that uses them all), which
 #                   shows that the names below are spelled as nm shows them.
@@ -25,8 +25,12 @@ set(forbidden
   "quiz::OptionSet::setEnvironmentVariable"
   "quiz::internal::OptionFileReader"
   "quiz::writeCompletion"
+  "quiz::writeCommandCompletion"
   "quiz::writeManPage"
-  "quiz::internal::columnsOf")
+  "quiz::internal::columnsOf"
+  "quiz::CommandTree::scan"
+  "quiz::Command::writeListing"
+  "quiz::internal::ForwardedRecord")
 
 execute_process(COMMAND "${NM}" -C "${PROGRAM}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE symbols ERROR_VARIABLE errors)

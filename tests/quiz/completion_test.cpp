@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "quiz/commands.hpp"
+#include "quiz/commands/command_completion.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "quiz/settings.hpp"
@@ -78,13 +80,20 @@ zpty -w -n shell "$1"$'\t'
 // and the folder beta.
 class ShellDriver {
  public:
-  explicit ShellDriver(const OptionSet& options) {
+  explicit ShellDriver(const OptionSet& options)
+      : ShellDriver([&](TextSink& sink, Shell shell) {
+          return writeCompletion(sink, options, shell, kProgram);
+        }) {}
+
+  // Runs the scripts that `write` writes for each shell.
+  template <typename Writer>
+  explicit ShellDriver(const Writer& write) {
     folder_.write("work/alpha.txt", "");
     folder_.write("work/another.log", "");
     folder_.write("work/beta/inside", "");
     for (const Shell shell : {Shell::bash, Shell::zsh, Shell::fish}) {
       StringSink script;
-      EXPECT_EQ(writeCompletion(script, options, shell, kProgram), std::nullopt);
+      EXPECT_EQ(write(script, shell), std::nullopt);
       scripts_.push_back(script.take());
     }
     folder_.write("functions/_prog", scripts_[1]);  // where zsh autoloads it from
@@ -689,6 +698,149 @@ TEST_P(CompletionInShell, GnuTextOfTheSetIsNeverCode) {
   EXPECT_FALSE(std::filesystem::exists(driver.folder() / "work" / "pwned"));
 }
 
+// A tree's script writer for the driver.
+auto treeScripts(const CommandTree& tree) {
+  return [&tree](TextSink& sink, Shell shell) { return writeCommandCompletion(sink, tree, shell); };
+}
+
+// A small store in the GNU style: global options, a command with an alias, and a command with
+// commands of its own.
+struct StoreTree {
+  explicit StoreTree(CommandSettings commandSettings)
+      : tree("prog", Settings{.style = Style::gnu}, commandSettings) {
+    tree.root().options().declare("db", std::string(), Usage("the store"), PathKind{});
+    tree.root().options().declare<BooleanKind>("verbose", false, Usage("say more"));
+    tree.root().options().addAlias("verbose", "v");
+    Command& put = tree.root().addCommand("put", "store a value");
+    put.addAlias("set");
+    put.options().declare("format", std::string("text"), Usage("how"), WordKind({"json", "text"}));
+    put.options().declarePositional<StringKind>("KEY", "", Usage("key"), Presence::required);
+    Command& get = tree.root().addCommand("get", "print a value");
+    get.options().declare<BooleanKind>("raw", false, Usage("as stored"));
+    Command& remote = tree.root().addCommand("remote", "other stores");
+    remote.addCommand("add", "add one")
+        .options()
+        .declare<BooleanKind>("fetch", false, Usage("fetch it"));
+    remote.addCommand("remove", "remove one").addAlias("rm");
+  }
+  CommandTree tree;
+};
+
+// Where a command is due (after the root's options and their values, after "--") its names and
+// aliases are offered; after it, its own options and values, and positional arguments as its set
+// takes them; a command below a command is found the same way.
+TEST_P(CompletionInShell, TreeOffersCommandsThenTheirOptions) {
+  const std::vector<std::string> rootCommands = {"get", "put", "remote", "set"};
+  const std::vector<OfferCase> cases = {
+      {"prog ", rootCommands},
+      {"prog p", {"put"}},
+      {"prog r", {"remote"}},
+      {"prog -", {"--db", "--help", "--verbose", "-h", "-v"}},
+      {"prog --db ", kAllFiles},
+      {"prog --db alpha.txt ", rootCommands},
+      {"prog --db=alpha.txt -v ", rootCommands},
+      {"prog -- ", rootCommands},
+      {"prog put --f", {"--format"}},
+      {"prog put --format ", {"json", "text"}},
+      {"prog set --format=", {"--format=json", "--format=text"}},
+      {"prog -v put -", {"--format", "--help", "-h"}},
+      {"prog put a", {"alpha.txt", "another.log"}},
+      {"prog get --", {"--help", "--raw"}},
+      {"prog remote ", {"add", "remove", "rm"}},
+      {"prog remote add --", {"--fetch", "--help"}},
+      {"prog remote rm -", {"--help", "-h"}},
+      {"prog nosuch -", {}},
+      {"prog nosuch ", {}},
+  };
+  StoreTree store({});
+  ShellDriver driver(treeScripts(store.tree));
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
+}
+
+// With global options, a command's options include those of the commands above it; with the
+// help command, "help" is offered where a command is due and is followed by command names.
+TEST_P(CompletionInShell, TreeOffersGlobalOptionsAndTheHelpCommand) {
+  const std::vector<OfferCase> cases = {
+      {"prog ", {"get", "help", "put", "remote", "set"}},
+      {"prog put --", {"--db", "--format", "--help", "--verbose"}},
+      {"prog put --db ", kAllFiles},
+      {"prog remote add -", {"--db", "--fetch", "--help", "--verbose", "-h", "-v"}},
+      {"prog remote ", {"add", "help", "remove", "rm"}},
+      {"prog help ", {"get", "put", "remote", "set"}},
+      {"prog help remote ", {"add", "remove", "rm"}},
+      {"prog help remote r", {"remove", "rm"}},
+      {"prog help put ", {}},
+      {"prog remote help ", {"add", "remove", "rm"}},
+  };
+  StoreTree store({.globalOptions = true, .helpCommand = true});
+  ShellDriver driver(treeScripts(store.tree));
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
+}
+
+// In the single-dash style too a command is due where the options end, and an option file
+// leaves them going on.
+TEST_P(CompletionInShell, TreeInTheSingleDashStyle) {
+  CommandTree tree("prog", Settings{.optionFiles = true});
+  tree.root().options().declare<StringKind>("name", "", Usage("who"));
+  tree.root()
+      .addCommand("build", "build it")
+      .options()
+      .declare("out", std::string(), Usage("where"), PathKind{});
+  const std::vector<OfferCase> cases = {
+      {"prog ", {"build"}},
+      {"prog -name ", {}},
+      {"prog -name build ", {"build"}},  // the first "build" is the value of -name
+      {"prog @alpha.txt ", {"build"}},
+      {"prog build -", {"-help", "-out"}},
+      {"prog build -out ", kAllFiles},
+  };
+  ShellDriver driver(treeScripts(tree));
+  for (const OfferCase& c : cases)
+    EXPECT_EQ(driver.offers(GetParam(), c.line), sorted(c.offered)) << c.line;
+}
+
+// Command names and summaries that mean something to a shell or a terminal are offered as they
+// are (bash: quoted for its command line), a command so named completes its own options, and
+// nothing in them runs: no file named "pwned" appears.
+TEST_P(CompletionInShell, TreeNamesAndSummariesAreNeverCode) {
+  const std::vector<std::string> names = {"it's",  "$(touch${IFS}pwned)", "`touch${IFS}pwned`",
+                                          "a\"b",  "back\\slash",         "star*",
+                                          "$HOME", "caf\xc3\xa9",         "semi;colon"};
+  CommandTree tree("prog", Settings{.style = Style::gnu},
+                   CommandSettings{.globalOptions = false, .helpCommand = true});
+  for (const std::string& name : names) {
+    Command& command =
+        tree.root().addCommand(name, "it's $(touch pwned) `touch pwned` \x1b[31m \\ \"");
+    command.options().declare<BooleanKind>("only-" + std::to_string(&name - names.data()), false,
+                                           Usage("one"));
+  }
+  ShellDriver driver(treeScripts(tree));
+
+  std::vector<std::string> expected = names;
+  if (GetParam() == Shell::bash) {
+    expected = {"it\\'s",
+                "\\$\\(touch\\$\\{IFS\\}pwned\\)",
+                "\\`touch\\$\\{IFS\\}pwned\\`",
+                "a\\\"b",
+                "back\\\\slash",
+                "star\\*",
+                "\\$HOME",
+                "caf\xc3\xa9",
+                "semi\\;colon"};
+  }
+  EXPECT_EQ(driver.offers(GetParam(), "prog help "), sorted(expected));
+  expected.push_back("help");
+  EXPECT_EQ(driver.offers(GetParam(), "prog "), sorted(expected));
+  // Typed as bash quotes them, or as they are where the shell leaves them so.
+  EXPECT_EQ(driver.offers(GetParam(), "prog star\\* --o"), std::vector<std::string>{"--only-5"});
+  EXPECT_EQ(driver.offers(GetParam(), "prog \\$HOME --o"), std::vector<std::string>{"--only-6"});
+  EXPECT_EQ(driver.offers(GetParam(), "prog caf\xc3\xa9 --o"),
+            std::vector<std::string>{"--only-7"});
+  EXPECT_FALSE(std::filesystem::exists(driver.folder() / "work" / "pwned"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, CompletionInShell,
                          testing::Values(Shell::bash, Shell::zsh, Shell::fish),
                          [](const testing::TestParamInfo<Shell>& info) {
@@ -738,6 +890,17 @@ TEST(CompletionInZsh, AutoloadedFromFpath) {
             std::vector<std::string>{"-colour=green"});
 }
 
+// A tree's script too: the commands' functions are defined when compinit loads the file.
+TEST(CompletionInZsh, TreeAutoloadedFromFpath) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::zsh))
+    GTEST_SKIP() << "cannot test the zsh script: " << *absent;
+  StoreTree store({});
+  ShellDriver driver(treeScripts(store.tree));
+  EXPECT_EQ(driver.offers(Shell::zsh, "prog remote r", true), sorted({"remove", "rm"}));
+  EXPECT_EQ(driver.offers(Shell::zsh, "prog put --format=j", true),
+            std::vector<std::string>{"--format=json"});
+}
+
 // A description is shown on the terminal: its control characters (C0, DEL and C1, which a
 // terminal may act on) are shown as spaces, and a byte that is not UTF-8 as U+FFFD. Fish prints
 // descriptions as the script gives them.
@@ -770,6 +933,23 @@ TEST(CompletionInFish, DescriptionsReorderNothing) {
   EXPECT_EQ(driver.fishAnswer("prog -x"), std::vector<std::string>{"-x\ta b  c d e f g"});
 }
 
+// A command's summary is shown as an option's description is: on one line, with nothing a
+// terminal acts on.
+TEST(CompletionInFish, CommandSummariesHoldNothingATerminalActsOn) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::fish))
+    GTEST_SKIP() << "cannot test the fish script: " << *absent;
+  CommandTree tree("prog", {}, CommandSettings{.helpCommand = true});
+  Command& put =
+      tree.root().addCommand("put", "esc\x1b[1m c1\xc2\x9b[1m bad\x9b caf\xc3\xa9\nnext");
+  put.addAlias("p");
+  ShellDriver driver(treeScripts(tree));
+  const std::string shown = "esc [1m c1 [1m bad\xef\xbf\xbd caf\xc3\xa9";
+  EXPECT_EQ(driver.fishAnswer("prog p"),
+            (std::vector<std::string>{"p\t" + shown, "put\t" + shown}));
+  EXPECT_EQ(driver.fishAnswer("prog help p"),
+            (std::vector<std::string>{"p\t" + shown, "put\t" + shown}));
+}
+
 // Handed on by another command's completion ("sudo prog ..."), the function is given the last
 // piece of COMP_WORDS as the word readline replaces, which after a final "=" or ":" is that
 // character itself; readline still replaces only what follows it.
@@ -787,6 +967,18 @@ TEST(CompletionInBash, ThroughAnotherCommandsCompletion) {
   ShellDriver driver(options);
   for (const OfferCase& c : cases)
     EXPECT_EQ(driver.offers(Shell::bash, c.line), sorted(c.offered)) << c.line;
+}
+
+// Handed on by another command's completion, a tree's script finds the command as well.
+TEST(CompletionInBash, TreeThroughAnotherCommandsCompletion) {
+  if (const std::optional<std::string> absent = ShellDriver::absence(Shell::bash))
+    GTEST_SKIP() << "cannot test the bash script: " << *absent;
+  StoreTree store({});
+  ShellDriver driver(treeScripts(store.tree));
+  EXPECT_EQ(driver.offers(Shell::bash, "sudo prog put --format="),
+            sorted({"--format=json", "--format=text"}));
+  EXPECT_EQ(driver.offers(Shell::bash, "sudo prog --db alpha.txt g"),
+            std::vector<std::string>{"get"});
 }
 
 // A value begun with a quote that is still open: readline completes the text after the quote
@@ -818,6 +1010,59 @@ TEST(CompletionScript, NamesTheShellsByTheirCommands) {
   EXPECT_EQ(shellNamed("fish"), Shell::fish);
   EXPECT_EQ(shellNamed("sh"), std::nullopt);
   EXPECT_EQ(shellNamed("Bash"), std::nullopt);
+}
+
+// The root's completion option answers with the whole tree's script; a command's set has no
+// such option of its own, global options or not; a shell without a script is an error.
+TEST(CompletionScript, TreeAnswersTheRootsCompletionOption) {
+  for (const bool globalOptions : {false, true}) {
+    CommandTree tree(
+        "prog", Settings{.style = Style::gnu},
+        CommandSettings{.globalOptions = globalOptions, .completion = &writeCommandCompletionFor});
+    tree.root().addCommand("put", "store").options().declare<BooleanKind>("x", false, Usage("x"));
+    StringSink expected;
+    ASSERT_EQ(writeCommandCompletion(expected, tree, Shell::zsh), std::nullopt);
+    EXPECT_NE(expected.text().find("put"), std::string::npos);
+
+    StringSink errors;
+    StringSink help;
+    const std::vector<const char*> zsh = {"--completion=zsh"};
+    EXPECT_EQ(tree.run(zsh, errors, help), 0);
+    EXPECT_EQ(help.text(), expected.text());
+    EXPECT_EQ(errors.text(), "");
+
+    StringSink refusedErrors;
+    StringSink refusedHelp;
+    const std::vector<const char*> inCommand = {"put", "--completion=zsh"};
+    EXPECT_EQ(tree.run(inCommand, refusedErrors, refusedHelp), 2);
+    EXPECT_EQ(refusedHelp.text(), "");
+    EXPECT_NE(refusedErrors.text().find("--completion"), std::string::npos) << globalOptions;
+  }
+  CommandTree tree("prog", Settings{.style = Style::gnu},
+                   CommandSettings{.completion = &writeCommandCompletionFor});
+  tree.root().addCommand("put", "store");
+  StringSink errors;
+  StringSink help;
+  const std::vector<const char*> sh = {"--completion", "sh"};
+  EXPECT_EQ(tree.run(sh, errors, help), 2);
+  EXPECT_EQ(help.text(), "");
+  StringSink bad;
+  EXPECT_EQ(writeCommandCompletionFor(bad, tree, "sh"),
+            "no completion script for the shell \"sh\"");
+  EXPECT_EQ(bad.text(), "");
+}
+
+// A tree whose program name is no plain command word gets no script.
+TEST(CompletionScript, TreeRefusesAProgramNameNoScriptCanCarry) {
+  CommandTree tree("my prog");
+  tree.root().addCommand("put", "store");
+  for (const Shell shell : {Shell::bash, Shell::zsh, Shell::fish}) {
+    StringSink sink;
+    EXPECT_EQ(writeCommandCompletion(sink, tree, shell),
+              "program name \"my prog\" is not a plain command word (letters, digits and "
+              "\"._+-\", not beginning with \"-\")");
+    EXPECT_EQ(sink.text(), "");
+  }
 }
 
 // What no script can carry is refused, and nothing is written.

@@ -1,10 +1,12 @@
 // A program that uses every part that a program without settings must not link: settings, the
-// per-option settings, option files, the completion script and the manual page. The check of
-// quiz_no_settings_code must find each of them here, or it could not find them anywhere.
+// per-option settings, option files, the completion script, the manual page and commands. The check
+// of quiz_no_settings_code must find each of them here, or it could not find them anywhere.
 #include <cstdint>
 
 #include <unistd.h>
 
+#include "quiz/commands.hpp"
+#include "quiz/commands/command_completion.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "quiz/presentation/completion.hpp"
@@ -29,6 +31,14 @@ int main(int argc, char** argv) {
   if (argc > 2) {
     quiz::writeManPage(out, options, quiz::ManPageTexts{.programName = "every_setting_program"});
     return quiz::writeCompletion(out, options, quiz::Shell::bash, "every_setting_program") ? 1 : 0;
+  }
+  if (argc > 1) {
+    quiz::CommandTree tree("every_setting_program", {},
+                           quiz::CommandSettings{.globalOptions = true,
+                                                 .completion = &quiz::writeCommandCompletionFor});
+    tree.root().addCommand("run", "run it");
+    quiz::FdSink errors(STDERR_FILENO);
+    return tree.run(quiz::argumentsAfterProgramName(argc, argv), errors, out);
   }
   return 0;
 }

@@ -15,6 +15,11 @@
 // getopt_long also accepts any unique beginning of a long name; without Settings::abbreviations
 // the oracle refuses an occurrence whose typed name is not the whole name, which is all that
 // setting changes.
+//
+// With a command, the options are a tree's root's and global: `prog [options] run [options]`.
+// The oracle reads the options before the command with "+" (they end at the first positional,
+// which must be "run"), then those after it with the configuration's ordering, each time over the
+// same options; quiz scans the tree, whose command takes the root's options after its name.
 #include <getopt.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "quiz/commands.hpp"
 #include "quiz/kinds.hpp"
 #include "quiz/kinds/callback_kind.hpp"
 #include "quiz/kinds/list_kind.hpp"
@@ -84,6 +90,7 @@ struct Config {
   std::string label;
   Ordering ordering;
   bool abbreviations;
+  bool command = false;  // the options are a tree's root's, and "run" is its command
 };
 
 void PrintTo(const Config& config, std::ostream* out) {
@@ -228,17 +235,17 @@ std::string shortOptions(Ordering ordering) {
   return text;  // "abvo:n:xI:", or with "+" before
 }
 
-Result runGetopt(const std::vector<std::string>& args, const Config& config) {
-  std::vector<std::string> storage = args;
-  storage.insert(storage.begin(), "prog");
+// One getopt_long pass over `args` (args[0] stands for the program name), recording occurrences
+// in `result`; gives the index of the first argument it left, or nothing when it refused one.
+std::optional<std::size_t> getoptPass(std::vector<std::string> args, Ordering ordering,
+                                      bool abbreviations, Result& result) {
   std::vector<char*> argv;
-  for (std::string& arg : storage)
+  for (std::string& arg : args)
     argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const int argc = static_cast<int>(storage.size());
-  const std::string optstring = shortOptions(config.ordering);
+  const int argc = static_cast<int>(args.size());
+  const std::string optstring = shortOptions(ordering);
 
-  Result result;
   optind = 0;  // glibc: start afresh
   opterr = 0;
   for (;;) {
@@ -250,7 +257,7 @@ Result runGetopt(const std::vector<std::string>& args, const Config& config) {
     if (code == '?' || code == ':') {
       result.end = Result::End::error;
       result.note = "getopt_long refused it";
-      return result;
+      return std::nullopt;
     }
     std::size_t index = 0;
     while (index < kOptionCount && codeOf(index) != code)
@@ -258,10 +265,10 @@ Result runGetopt(const std::vector<std::string>& args, const Config& config) {
     if (index == kOptionCount) {
       result.end = Result::End::other;
       result.note = "getopt_long returned " + std::to_string(code);
-      return result;
+      return std::nullopt;
     }
     const DeclaredOption& declared = kOptions[index];
-    if (longIndex >= 0 && !config.abbreviations) {
+    if (longIndex >= 0 && !abbreviations) {
       // The argument the long option was typed in: the one before its value when the value was
       // the next argument, else the last one read.
       const bool valueApart = declared.takesValue && optarg == argv[optind - 1];
@@ -271,12 +278,35 @@ Result runGetopt(const std::vector<std::string>& args, const Config& config) {
       if (typed != declared.longName) {
         result.end = Result::End::error;
         result.note = "abbreviated long name --" + std::string(typed);
-        return result;
+        return std::nullopt;
       }
     }
     result.seen.push_back(
         {canonical(declared), declared.takesValue ? std::string(optarg) : "true"});
   }
+  // getopt_long permutes argv itself: what it left is read from there.
+  result.rest.assign(argv.begin() + optind, argv.begin() + argc);
+  return static_cast<std::size_t>(optind);
+}
+
+Result runGetopt(const std::vector<std::string>& args, const Config& config) {
+  std::vector<std::string> line = args;
+  line.insert(line.begin(), "prog");
+  Result result;
+  if (config.command) {
+    // The root's options end at the command, which must be "run".
+    if (!getoptPass(line, Ordering::endAtFirst, config.abbreviations, result))
+      return result;
+    if (result.rest.empty() || result.rest.front() != "run") {
+      result.end = Result::End::error;
+      result.note = result.rest.empty() ? "no command" : "not the command: " + result.rest[0];
+      return result;
+    }
+    line = std::move(result.rest);
+    result.rest.clear();
+  }
+  if (!getoptPass(line, config.ordering, config.abbreviations, result))
+    return result;
   // -n takes integers: the vectors give it plain decimal numbers or text that is none.
   for (const Seen& occurrence : result.seen) {
     if (occurrence.option == "number" && !decimal(occurrence.value)) {
@@ -285,8 +315,6 @@ Result runGetopt(const std::vector<std::string>& args, const Config& config) {
       return result;
     }
   }
-  for (int i = optind; i < argc; ++i)
-    result.rest.emplace_back(argv[i]);
   result.finals = finalsFrom(result.seen);
   return result;
 }
@@ -340,7 +368,9 @@ Result runQuiz(const std::vector<std::string>& args, const Config& config) {
       .abbreviations = config.abbreviations,
   };
   std::vector<Seen> log;
-  OptionSet options(settings);
+  CommandTree tree("prog", settings, {.globalOptions = true});
+  OptionSet plain(settings);
+  OptionSet& options = config.command ? tree.root().options() : plain;
   bool* all = options.declare("all", false, Usage("all"), Logged<BooleanKind>("all", log));
   options.addAlias("all", "a");
   bool* brief = options.declare("brief", false, Usage("brief"), Logged<BooleanKind>("brief", log));
@@ -372,7 +402,18 @@ Result runQuiz(const std::vector<std::string>& args, const Config& config) {
   std::vector<const char*> pointers;
   for (const std::string& arg : args)
     pointers.push_back(arg.c_str());
-  const ScanOutcome outcome = options.scan(ArgList(pointers.data(), pointers.size()));
+  const ArgList scanned(pointers.data(), pointers.size());
+  ScanOutcome outcome;
+  ArgList tail;
+  if (config.command) {
+    tree.root().addCommand("run", "run");
+    const CommandOutcome reached = tree.scan(scanned);
+    outcome = reached.outcome;
+    tail = reached.command->options().tail();
+  } else {
+    outcome = options.scan(scanned);
+    tail = options.tail();
+  }
 
   Result result;
   switch (outcome.kind) {
@@ -388,7 +429,7 @@ Result runQuiz(const std::vector<std::string>& args, const Config& config) {
       return result;
   }
   result.seen = std::move(log);
-  for (const char* arg : options.tail())
+  for (const char* arg : tail)
     result.rest.emplace_back(arg);
   const auto truth = [](bool value) { return std::string(value ? "true" : "false"); };
   result.finals = {
@@ -664,10 +705,26 @@ const std::vector<std::vector<std::string>> kChosen = {
     {"--b"},
 };
 
+// With a command, each vector is tried with "run" before it, and with "run" put in at the i-th
+// place of the i-th vector (its end when it is shorter): before, among or after the options
+// meant for the root, or after an option that takes it as its value.
+std::vector<std::vector<std::string>> asTried(const std::vector<std::string>& args,
+                                              const Config& config, std::size_t i) {
+  if (!config.command)
+    return {args};
+  std::vector<std::string> first = args;
+  first.insert(first.begin(), "run");
+  std::vector<std::string> placed = args;
+  placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(std::min(i % 5, args.size())), "run");
+  return {first, placed, args};
+}
+
 TEST_P(GnuSyntaxAgainstGetoptLong, ChosenVectors) {
   for (std::size_t i = 0; i < kChosen.size(); ++i) {
-    if (difference(kChosen[i], GetParam()))
-      report(kChosen[i], "chosen vector " + std::to_string(i));
+    for (const std::vector<std::string>& args : asTried(kChosen[i], GetParam(), i)) {
+      if (difference(args, GetParam()))
+        report(args, "chosen vector " + std::to_string(i));
+    }
   }
 }
 
@@ -676,16 +733,18 @@ TEST_P(GnuSyntaxAgainstGetoptLong, RandomVectors) {
   constexpr int kVectors = 2000;
   constexpr int kReported = 5;  // differences shown in full; the rest are only counted
   const Config& config = GetParam();
-  const std::uint64_t seed =
-      kSeed + static_cast<std::uint64_t>(config.ordering) * 2 + (config.abbreviations ? 1 : 0);
+  const std::uint64_t seed = kSeed + static_cast<std::uint64_t>(config.ordering) * 2 +
+                             (config.abbreviations ? 1 : 0) + (config.command ? 8 : 0);
   VectorMaker maker(seed);
   int differing = 0;
   for (int i = 0; i < kVectors; ++i) {
-    const std::vector<std::string> args = maker.next();
-    if (!difference(args, config))
-      continue;
-    if (++differing <= kReported)
-      report(args, "seed " + std::to_string(seed) + ", vector " + std::to_string(i));
+    for (const std::vector<std::string>& args :
+         asTried(maker.next(), config, static_cast<std::size_t>(i))) {
+      if (!difference(args, config))
+        continue;
+      if (++differing <= kReported)
+        report(args, "seed " + std::to_string(seed) + ", vector " + std::to_string(i));
+    }
   }
   EXPECT_EQ(differing, 0) << "vectors on which they differ, of " << kVectors << " made from seed "
                           << seed;
@@ -698,6 +757,10 @@ const Config kConfigs[] = {
     {"EndAtFirstPositionalAbbreviated", Ordering::endAtFirst, true},
     {"PosixlyCorrect", Ordering::posixlyCorrect, false},
     {"PosixlyCorrectAbbreviated", Ordering::posixlyCorrect, true},
+    {"CommandAmongPositionals", Ordering::permute, false, true},
+    {"CommandAbbreviated", Ordering::permute, true, true},
+    {"CommandEndAtFirstPositional", Ordering::endAtFirst, false, true},
+    {"CommandPosixlyCorrect", Ordering::posixlyCorrect, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Configurations, GnuSyntaxAgainstGetoptLong, testing::ValuesIn(kConfigs),

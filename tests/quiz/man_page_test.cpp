@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/commands.hpp"
+#include "quiz/commands/command_man_page.hpp"
 #include "quiz/kinds/bounded_kind.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
@@ -336,6 +338,55 @@ TEST(ManPage, ShowsBoundsOnlyWhenTheListingDoes) {
         std::string::npos)
         << text;
     EXPECT_NE(text.find("count\n.br\nDefault: 3.\n.TP\n"), std::string::npos) << text;
+  }
+}
+
+// A page per command: the root's lists its commands and their aliases and refers to their
+// pages; a command's is named by its path with dashes, shows the path as typed in SYNOPSIS and
+// refers back. A summary holding roff is printed as given.
+TEST_F(ManPageTools, CommandsHaveAPageEach) {
+  CommandTree tree("kv", Settings{.style = Style::gnu});
+  tree.root().options().declare<StringKind>("db", "kv.db", Usage("the store"));
+  Command& put = tree.root().addCommand("put", "store a value");
+  put.options().declarePositional<StringKind>("KEY", "", Usage("the key"), Presence::required);
+  Command& rm = tree.root().addCommand("rm", ".TH injected \\fBremove\\fR keys");
+  rm.addAlias("remove");
+  Command& remote = tree.root().addCommand("remote", "manage remotes");
+  remote.addCommand("add", "add one");
+
+  struct PageCase {
+    const Command* command;
+    std::string name;
+    std::vector<std::string> shown;  // in the rendered page, as words
+  };
+  const std::vector<PageCase> cases = {
+      {&tree.root(),
+       "kv",
+       {"kv - keep values", "kv [option ...] COMMAND [ARGUMENTS...]",
+        "--db string the store Default: \"kv.db\".",
+        "COMMANDS put store a value rm, remove .TH injected \\fBremove\\fR keys remote "
+        "manage remotes",
+        "SEE ALSO kv-put(1), kv-rm(1), kv-remote(1)"}},
+      {&put,
+       "kv-put",
+       {"kv-put - store a value", "kv put [option ...] KEY", "SEE ALSO kv(1) kv-put 2025-01-31"}},
+      {&remote,
+       "kv-remote",
+       {"kv remote [option ...] COMMAND [ARGUMENTS...]", "COMMANDS add add one",
+        "SEE ALSO kv(1), kv-remote-add(1)"}},
+      {remote.findCommand("add"), "kv-remote-add", {"kv remote add [option ...]"}},
+  };
+  for (const PageCase& c : cases) {
+    EXPECT_EQ(manPageName(*c.command), c.name);
+    ManPageTexts texts{.date = "2025-01-31"};
+    if (c.command == &tree.root())
+      texts.summary = "keep values";
+    StringSink sink;
+    writeCommandManPage(sink, *c.command, texts);
+    expectLintClean(sink.text());
+    const std::string shown = words(rendered(sink.text(), true));
+    for (const std::string& expected : c.shown)
+      EXPECT_NE(shown.find(words(expected)), std::string::npos) << expected << "\nin:\n" << shown;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "quiz/commands.hpp"
 #include "quiz/options.hpp"
 #include "quiz/output.hpp"
 #include "quiz/settings.hpp"
@@ -656,6 +657,19 @@ TEST_F(TerminalWidth, WrapsAtTheTerminalsColumns) {
   const std::string expected = "Usage of prog:\n  -x\n    \tone two three\n    \tfour five\n";
   FdSink terminal(terminal_);
   options.writeUsage(terminal, "prog");
+  EXPECT_EQ(received(expected.size()), expected);
+}
+
+// A tree's listing wraps its commands' summaries as it wraps option entries.
+TEST_F(TerminalWidth, WrapsTheCommandsOfATree) {
+  CommandTree tree("prog", Settings{.wrap = Wrap::atTerminalWidth});
+  tree.root().addCommand("build", "one two three four five");
+  const std::string expected =
+      "Usage: prog [options] COMMAND [ARGUMENTS...]\n\nCommands:\n  build\n    \tone two "
+      "three\n    \tfour five\n";
+  FdSink terminal(terminal_);
+  tree.root().writeListing(terminal);
+  terminal.write(std::string(expected.size(), '.'));  // a shorter listing must not block the read
   EXPECT_EQ(received(expected.size()), expected);
 }
 
