@@ -58,7 +58,8 @@ void writeCommandEntries(std::vector<CommandEntry> entries, const Settings& sett
                       .indentsEveryLine = true,
                       .inSections = true,
                       .style = settings.style,
-                      .textColumn = std::min(widestHead + 2, internal::kGnuLastTextColumn)};
+                      .textColumn = std::min(widestHead + 2, internal::kGnuLastTextColumn),
+                      .showsBounds = false};
   for (std::size_t at = 0; at < entries.size(); ++at) {
     if (at == 0 || entries[at].group != entries[at - 1].group) {
       std::string heading = "\n";
@@ -100,6 +101,7 @@ int CommandTree::report(const CommandOutcome& outcome, TextSink& errors, TextSin
       }
       [[fallthrough]];
     case ScanOutcome::Kind::versionRequested:
+    case ScanOutcome::Kind::requested:
       return reportScanStop(outcome.outcome, command.options(), command.path(), errors, help);
     case ScanOutcome::Kind::error:
       break;
