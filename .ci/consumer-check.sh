@@ -96,7 +96,9 @@ readonly PUBLIC_HEADERS=(quiz/convert.hpp quiz/kinds.hpp quiz/options.hpp quiz/o
   quiz/kinds/choice_kind.hpp quiz/kinds/chrono_duration_kind.hpp quiz/kinds/default_kind.hpp
   quiz/kinds/duration_kind.hpp quiz/kinds/float_kind.hpp quiz/kinds/integral_kind.hpp
   quiz/kinds/list_kind.hpp quiz/kinds/mapped_choice_kind.hpp quiz/kinds/path_kind.hpp
-  quiz/kinds/unsigned_kind.hpp quiz/presentation/completion.hpp quiz/presentation/man_page.hpp quiz/config.hpp)
+  quiz/kinds/unsigned_kind.hpp quiz/presentation/completion.hpp quiz/presentation/man_page.hpp
+  quiz/config.hpp quiz/commands.hpp quiz/commands/command_completion.hpp
+  quiz/commands/command_man_page.hpp)
 installed=$(cd "$scratch/prefix/include" && find . -type f | sed 's@^\./@@' | sort)
 expected=$(printf '%s\n' "${PUBLIC_HEADERS[@]}" | sort)
 [[ $installed == "$expected" ]] ||
