@@ -17,6 +17,8 @@
 
 namespace quiz {
 
+class CommandTree;
+
 // What a program tells the reader and the writer about its files.
 struct ConfigRules {
   // Options a file may not set and a written file leaves out (the output, the --config option
@@ -74,6 +76,27 @@ enum class ConfigValues { all, changed };
 // Request options (the version, completion) are left out, and so is an option whose value or
 // name is not valid UTF-8, which TOML cannot hold: a comment line says so in its place.
 std::string configText(const OptionSet& options, ConfigValues which = ConfigValues::all,
+                       const ConfigRules& rules = {});
+
+// A tree of commands (quiz/commands.hpp) reads and writes one file for all its commands: the
+// top-level keys are the root's options, and a table named after a command (or an alias of one)
+// holds that command's options, nested tables the commands below it: [remote.add]. A key in a
+// command's table sets only that command's own options, not those of the commands above it,
+// which go in their own tables. A table that names no command, no option and no group of
+// options is an unknown key. The rules hold for every command's set. Otherwise as for a set.
+ScanOutcome readConfigFile(CommandTree& tree, std::string_view path,
+                           ConfigPresence presence = ConfigPresence::required,
+                           const ConfigRules& rules = {});
+ScanOutcome readConfigText(CommandTree& tree, std::string_view text, std::string_view shownName,
+                           const ConfigRules& rules = {});
+ScanOutcome readConfigFiles(CommandTree& tree, std::span<const std::string> paths,
+                            const ConfigRules& rules = {});
+
+// The root's keys, then a table for each command that has keys to write, depth first in the
+// order the commands were added; reads back into a tree declared the same way to the same
+// values. A command named as an option of the command above it is left out, with a comment
+// line, since its table and the option would be the same key.
+std::string configText(const CommandTree& tree, ConfigValues which = ConfigValues::all,
                        const ConfigRules& rules = {});
 
 }  // namespace quiz

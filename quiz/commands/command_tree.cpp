@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "quiz/commands.hpp"
+#include "quiz/internal/forwarded_option.hpp"
 #include "quiz/internal/messages.hpp"
 #include "quiz/internal/option_record.hpp"
 #include "quiz/internal/rules.hpp"
@@ -63,6 +64,10 @@ class CommandForwarding {
     }
   }
 };
+
+bool isForwardedOption(const OptionRecord& option) {
+  return dynamic_cast<const ForwardedRecord*>(&option) != nullptr;
+}
 
 }  // namespace internal
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "quiz/config.hpp"
+#include "quiz/config/config_parts.hpp"
 #include "quiz/internal/file_access.hpp"
 #include "quiz/internal/messages.hpp"
 #include "quiz/quote.hpp"
@@ -108,24 +110,24 @@ std::string fileIn(std::string directory, std::string_view program) {
 
 }  // namespace
 
-ScanOutcome readConfigFile(OptionSet& options, std::string_view path, ConfigPresence presence,
-                           const ConfigRules& rules) {
-  const FileText file = readWhole(path, presence);
-  if (file.missing)
-    return {};
+ScanOutcome internal::readConfigFileText(std::string_view path, ConfigPresence presence,
+                                         std::optional<std::string>& text) {
+  FileText file = readWhole(path, presence);
   if (file.error)
     return internal::errorOutcome(*file.error);
-  return readConfigText(options, file.text, shownPath(path), rules);
+  if (!file.missing)
+    text = std::move(file.text);
+  return {};
+}
+
+ScanOutcome readConfigFile(OptionSet& options, std::string_view path, ConfigPresence presence,
+                           const ConfigRules& rules) {
+  return internal::readConfigFileInto(options, path, presence, rules);
 }
 
 ScanOutcome readConfigFiles(OptionSet& options, std::span<const std::string> paths,
                             const ConfigRules& rules) {
-  for (const std::string& path : paths) {
-    if (ScanOutcome outcome = readConfigFile(options, path, ConfigPresence::optional, rules);
-        !outcome.completed())
-      return outcome;
-  }
-  return {};
+  return internal::readConfigFilesInto(options, paths, rules);
 }
 
 std::optional<std::string> userConfigFile(std::string_view program, EnvironmentLookup lookup) {

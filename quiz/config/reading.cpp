@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "quiz/config.hpp"
 #include "quiz/config/config_access.hpp"
+#include "quiz/config/config_parts.hpp"
 #include "quiz/config/toml.hpp"
 #include "quiz/internal/messages.hpp"
 #include "quiz/internal/suggest.hpp"
@@ -25,12 +27,21 @@ namespace {
 // mistake, and each one is a call to its kind.
 constexpr std::int64_t kMostCounted = 1000;
 
+// The set a table's keys go to: the file's own, or a command's; with how a message shows the
+// command's table before a key ("remote.add.").
+struct Scope {
+  OptionSet* options;
+  Command* command;
+  std::string shownPath;
+};
+
 // One key that names no table of options, with where it was written.
 struct Entry {
   std::string name;          // the option's name as the keys spell it: "output.quality"
   std::string shownKey;      // the key as a message shows it
   toml::source_position at;  // the key's place
   const toml::node* value;
+  const Scope* scope;
 };
 
 bool isBareKey(std::string_view key) {
@@ -144,12 +155,12 @@ ScanOutcome placedError(std::string_view file, const toml::source_position& at,
 // Reads one file's entries into the options they name.
 class ConfigReader {
  public:
-  ConfigReader(OptionSet& options, std::string_view shownName, const ConfigRules& rules)
-      : options_(options), shownName_(shownName), rules_(rules) {}
+  ConfigReader(std::string_view shownName, const ConfigRules& rules, const CommandTables* tables)
+      : shownName_(shownName), rules_(rules), tables_(tables) {}
 
-  ScanOutcome read(const toml::table& root) {
+  ScanOutcome read(const toml::table& root, OptionSet& options, Command* command) {
     std::vector<Entry> entries;
-    collect(root, "", "", entries);
+    collect(root, scopes_.emplace_back(Scope{&options, command, ""}), "", "", entries);
     // A table's keys come in byte order; the file's order makes the first error reported the
     // first one written.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -164,32 +175,60 @@ class ConfigReader {
 
  private:
   // A table whose path names no option groups options whose names begin with its path and a
-  // dot: [output] quality = 1 sets "output.quality". (When sets have commands, a table that
-  // names a command will hand its keys to that command's set here.)
-  void collect(const toml::table& table, const std::string& prefix, const std::string& shownPrefix,
-               std::vector<Entry>& entries) {
+  // dot: [output] quality = 1 sets "output.quality". In a tree, a table at a command's level
+  // that names a command below it hands its keys to that command's set instead, and one that
+  // names neither a command nor a group is an unknown key.
+  void collect(const toml::table& table, const Scope& scope, const std::string& prefix,
+               const std::string& shownPrefix, std::vector<Entry>& entries) {
     for (const auto& [key, value] : table) {
       std::string name = prefix + std::string(key.str());
       std::string shown = shownPrefix + shownKeyPart(key.str());
       const auto* inner = value.as_table();
-      if (inner != nullptr && !inner->empty() && option(name) == nullptr) {
-        collect(*inner, name + ".", shown + ".", entries);
-        continue;
+      if (inner != nullptr && option(scope, name) == nullptr) {
+        if (Command* below = commandBelow(scope, prefix, key.str())) {
+          const Scope& named =
+              scopes_.emplace_back(Scope{&tables_->optionsOf(*below), below, shown + "."});
+          collect(*inner, named, "", named.shownPath, entries);
+          continue;
+        }
+        if (!inner->empty() && (tables_ == nullptr || groupsOptions(scope, name + "."))) {
+          collect(*inner, scope, name + ".", shown + ".", entries);
+          continue;
+        }
       }
-      entries.push_back(Entry{std::move(name), std::move(shown), key.source().begin, &value});
+      entries.push_back(
+          Entry{std::move(name), std::move(shown), key.source().begin, &value, &scope});
     }
   }
 
-  // The option a key names, if a file may set it.
-  OptionRecord* option(std::string_view name) const {
+  Command* commandBelow(const Scope& scope, const std::string& prefix, std::string_view key) const {
+    if (tables_ == nullptr || !prefix.empty() || scope.command == nullptr)
+      return nullptr;
+    return tables_->below(*scope.command, key);
+  }
+
+  // Whether some option of the scope's set has a name that begins with `prefix`.
+  bool groupsOptions(const Scope& scope, std::string_view prefix) const {
+    bool found = false;
+    scope.options->visit([&](const OptionInfo& info) {
+      found = found || (info.name.starts_with(prefix) && option(scope, info.name) != nullptr);
+    });
+    return found;
+  }
+
+  // The option a key names, if a file may set it: in a tree, only a set's own options, since a
+  // parent's option is set in the parent's table.
+  OptionRecord* option(const Scope& scope, std::string_view name) const {
     const auto extra = rules_.extraKeys.find(name);
     OptionRecord* record =
-        ConfigAccess::find(options_, extra != rules_.extraKeys.end() ? extra->second : name);
-    return record != nullptr && isConfigurable(*record, rules_) ? record : nullptr;
+        ConfigAccess::find(*scope.options, extra != rules_.extraKeys.end() ? extra->second : name);
+    if (record == nullptr || !isConfigurable(*record, rules_))
+      return nullptr;
+    return tables_ == nullptr || tables_->isOwn(*record) ? record : nullptr;
   }
 
   ScanOutcome apply(const Entry& entry) {
-    OptionRecord* const record = option(entry.name);
+    OptionRecord* const record = option(*entry.scope, entry.name);
     if (record == nullptr)
       return unknownKey(entry);
     if (!setHere_.insert(record).second)
@@ -266,22 +305,31 @@ class ConfigReader {
   }
 
   ScanOutcome unknownKey(const Entry& entry) const {
+    const Scope& scope = *entry.scope;
+    if (tables_ != nullptr && scope.command != nullptr &&
+        tables_->below(*scope.command, entry.name) != nullptr)
+      return placed(entry.at, std::string("key ")
+                                  .append(entry.shownKey)
+                                  .append(" names a command: its options go in a table"));
     std::vector<std::string> names;
-    options_.visit([&](const OptionInfo& info) {
-      const OptionRecord* record = ConfigAccess::find(options_, info.name);
-      if (record == nullptr || !isConfigurable(*record, rules_))
+    scope.options->visit([&](const OptionInfo& info) {
+      if (option(scope, info.name) == nullptr)
         return;
       names.emplace_back(info.name);
       names.insert(names.end(), info.aliases.begin(), info.aliases.end());
     });
-    for (const auto& [key, name] : rules_.extraKeys)
-      names.push_back(key);
+    for (const auto& [key, name] : rules_.extraKeys) {
+      if (tables_ == nullptr || option(scope, key) != nullptr)
+        names.push_back(key);
+    }
+    if (tables_ != nullptr && scope.command != nullptr)
+      tables_->namesBelow(*scope.command, names);
     const std::vector<std::string_view> views(names.begin(), names.end());
     std::string message = std::string("unknown key ").append(entry.shownKey);
     const std::vector<std::string_view> nearest = nearestNames(entry.name, views);
     for (std::size_t i = 0; i < nearest.size(); ++i) {
       message.append(i == 0 ? "; did you mean " : i + 1 == nearest.size() ? " or " : ", ");
-      message.append(shownDotted(nearest[i]));
+      message.append(scope.shownPath).append(shownDotted(nearest[i]));
     }
     if (!nearest.empty())
       message.append("?");
@@ -319,24 +367,32 @@ class ConfigReader {
     return placedError(shownName_, at, message);
   }
 
-  OptionSet& options_;
   std::string_view shownName_;
   const ConfigRules& rules_;
+  const CommandTables* tables_;            // null for a set without commands
+  std::deque<Scope> scopes_;               // the sets the file's tables reach; entries point here
   std::set<const OptionRecord*> setHere_;  // the options this file has named
 };
 
 }  // namespace
+
+ScanOutcome readConfigInto(OptionSet& options, Command* root, const CommandTables* tables,
+                           std::string_view text, std::string_view shownName,
+                           const ConfigRules& rules) {
+  toml::parse_result parsed = toml::parse(text, shownName);
+  if (!parsed)
+    return placedError(shownName, parsed.error().source().begin,
+                       visible(parsed.error().description()));
+  return ConfigReader(shownName, rules, tables).read(parsed.table(), options, root);
+}
+
 }  // namespace quiz::internal
 
 namespace quiz {
 
 ScanOutcome readConfigText(OptionSet& options, std::string_view text, std::string_view shownName,
                            const ConfigRules& rules) {
-  toml::parse_result parsed = toml::parse(text, shownName);
-  if (!parsed)
-    return internal::placedError(shownName, parsed.error().source().begin,
-                                 internal::visible(parsed.error().description()));
-  return internal::ConfigReader(options, shownName, rules).read(parsed.table());
+  return internal::readConfigInto(options, nullptr, nullptr, text, shownName, rules);
 }
 
 }  // namespace quiz

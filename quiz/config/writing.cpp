@@ -9,6 +9,7 @@
 
 #include "quiz/config.hpp"
 #include "quiz/config/config_access.hpp"
+#include "quiz/config/config_parts.hpp"
 #include "quiz/internal/utf8.hpp"
 
 namespace quiz {
@@ -80,13 +81,19 @@ std::optional<std::string> tomlString(std::string_view text) {
   return out.append("\"");
 }
 
-std::optional<std::string> tomlKey(std::string_view name) {
+}  // namespace
+
+std::optional<std::string> internal::tomlKey(std::string_view name) {
   const bool bare = !name.empty() && name.find_first_not_of(
                                          "abcdefghijklmnopqrstuvwxyz"
                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                          "0123456789-_") == std::string_view::npos;
   return bare ? std::optional<std::string>(name) : tomlString(name);
 }
+
+namespace {
+
+using internal::tomlKey;
 
 // Whether `text` is an integer as TOML and the integer kinds write it: decimal, no leading zero,
 // in the range of a 64-bit signed integer.
@@ -263,13 +270,18 @@ std::string_view keyOf(const OptionInfo& info, const ConfigRules& rules) {
   return info.name;
 }
 
+bool skipNone(const OptionRecord&) {
+  return false;
+}
+
 }  // namespace
 
-std::string configText(const OptionSet& options, ConfigValues which, const ConfigRules& rules) {
+std::string internal::configKeys(const OptionSet& options, ConfigValues which,
+                                 const ConfigRules& rules, bool (*skip)(const OptionRecord&)) {
   std::string out;
   options.visit([&](const OptionInfo& info) {
     const OptionRecord* record = ConfigAccess::find(options, info.name);
-    if (record == nullptr || !internal::isConfigurable(*record, rules))
+    if (record == nullptr || !internal::isConfigurable(*record, rules) || skip(*record))
       return;
     if (which == ConfigValues::changed && info.value == info.defaultText)
       return;
@@ -291,6 +303,10 @@ std::string configText(const OptionSet& options, ConfigValues which, const Confi
       out.append("# ").append(*key).append(" is left out: its value is not valid UTF-8\n");
   });
   return out;
+}
+
+std::string configText(const OptionSet& options, ConfigValues which, const ConfigRules& rules) {
+  return internal::configKeys(options, which, rules, &skipNone);
 }
 
 }  // namespace quiz
