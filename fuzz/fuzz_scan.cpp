@@ -567,11 +567,12 @@ void checkCommandTree(const std::vector<std::string>& args) {
     FUZZ_CHECK(table.values() == Values{});
     const std::string_view name = optionName(s);
     if (name.starts_with('-') || name.starts_with('=') || name.empty()) {
-      FUZZ_CHECK(outcome.outcome.message == "bad flag syntax: " + s);
+      FUZZ_CHECK(outcome.outcome.message == "bad flag syntax: " + shownName("", s));
     } else if (name == "h" || name == "help") {
       FUZZ_CHECK(outcome.outcome.kind == ScanOutcome::Kind::helpRequested);
     } else {
-      FUZZ_CHECK(outcome.outcome.message == "flag provided but not defined: -" + std::string(name));
+      FUZZ_CHECK(outcome.outcome.message ==
+                 "flag provided but not defined: " + shownName("-", name));
     }
     return;
   }
