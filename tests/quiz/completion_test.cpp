@@ -68,11 +68,15 @@ std::vector<std::string> sorted(std::vector<std::string> texts) {
 }
 
 // How the zsh drivers begin: an interactive zsh in a pseudo-terminal sources $QUIZ_INSIDE, and
-// the line ($1) is typed, then Tab.
+// the line ($1) is typed, then Tab. The line is typed only once the shell has run the setup and
+// printed what it computes (not the echo of what was typed): typed earlier, on a loaded machine,
+// it could reach a line editor that was not yet ready for it.
 constexpr std::string_view kZshTypesTheLine = R"(
 zmodload zsh/zpty || exit 3
 zpty shell zsh -f -i
-zpty -w shell "source ${(q)QUIZ_INSIDE}"
+zpty -w shell "source ${(q)QUIZ_INSIDE}; print QUIZ_\$((6 * 7))_READY"
+local ready
+zpty -r shell ready '*QUIZ_42_READY*' || exit 4
 zpty -w -n shell "$1"$'\t'
 )";
 
